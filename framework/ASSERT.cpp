@@ -1,0 +1,102 @@
+// The assertion report and the error report.
+#include "framework/ASSERT.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/QRLOG.h"
+#include "framework/SYSINFO.h"
+#include "platform/msgbox.h"
+#include "platform/strings.h"
+
+namespace {
+
+QrAssertRetryHook retry_hook = nullptr;
+
+std::string SystemTextFor(os::ErrorCode code) {
+  std::string text;
+  os::ErrorCode lookup_error = 0;
+  if (os::SystemErrorText(code, runningUnderWin32s, text, lookup_error)) return text;
+  char fallback[128];
+  std::snprintf(fallback, sizeof fallback,
+                "Could not retrieve error message %d.\nFormatMessage error is %d.",
+                static_cast<int>(code), static_cast<int>(lookup_error));
+  return fallback;
+}
+
+std::string ErrorText(os::ErrorCode code, unsigned resource_string_id, const char* argument) {
+  const std::string message_template = win::LoadStringResource(resource_string_id);
+  if (code == 0) {
+    if (argument == nullptr) return message_template;
+    return QrSubstitute(message_template, {argument});
+  }
+  const std::string system_text = SystemTextFor(code);
+  if (argument == nullptr) return QrSubstitute(message_template, {system_text.c_str()});
+  return QrSubstitute(message_template, {system_text.c_str(), argument});
+}
+
+}  // namespace
+
+std::string QrSubstitute(const std::string& message_template,
+                         std::initializer_list<const char*> values) {
+  const std::string text = message_template.substr(0, 255);
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] != '%' || next < '1' || next > '9') {
+      result += text[i];
+      continue;
+    }
+    const std::size_t position = static_cast<std::size_t>(next - '1');
+    if (position >= values.size()) {
+      result += '?';
+    } else if (const char* value = values.begin()[position]; value != nullptr) {
+      result += value;
+    }
+    ++i;
+  }
+  return result;
+}
+
+QrAssertRetryHook QrSetAssertRetryHook(QrAssertRetryHook hook) {
+  const QrAssertRetryHook previous = retry_hook;
+  retry_hook = hook;
+  return previous;
+}
+
+void QrAssertFailed(unsigned kind_id, const char* expression, const char* file, int line) {
+  const std::string text =
+      QrSubstitute(win::LoadStringResource(kind_id), {expression, file}) + std::to_string(line);
+  AddMessage(text);
+
+  const std::string shown = text + win::LoadStringResource(QR_RETRY_PROMPT_ID);
+  const int answer = win::ShowMessageBox(
+      shown,
+      win::kBoxAbortRetryIgnore | win::kBoxIconStop | win::kBoxDefaultButton2 | win::kBoxTaskModal,
+      kind_id);
+  switch (answer) {
+    case win::kAnswerAbort: std::_Exit(3);
+    case win::kAnswerRetry:
+      if (retry_hook != nullptr) retry_hook();
+      return;
+    case win::kAnswerIgnore: return;
+    case win::kAnswerNone: AddMessage("Not enough memory to display assertion message"); return;
+    default: AddMessage("AfxMessageBox returned invalid value " + std::to_string(answer)); return;
+  }
+}
+
+void QrReportError(os::ErrorCode code, unsigned resource_string_id, const char* argument) {
+  const std::string text = ErrorText(code, resource_string_id, argument);
+  AddMessage(text);
+  const int answer = win::ShowMessageBox(
+      text, win::kBoxOk | win::kBoxIconExclamation | win::kBoxApplicationModal, resource_string_id);
+  if (answer == win::kAnswerNone)
+    QrAssertFailed(QR_ASSERTION_ID,
+                   "AfxMessageBox(message, 0x00000000L | 0x00000030L, resource_string_id)",
+                   __FILE__, __LINE__);
+}
+
+void QrReportError(os::ErrorCode code, unsigned resource_string_id, const std::string& argument) {
+  QrReportError(code, resource_string_id, argument.c_str());
+}

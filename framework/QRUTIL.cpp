@@ -1,0 +1,78 @@
+// Directory and string utilities.
+#include "framework/QRUTIL.h"
+
+#include <cstring>
+
+#include "framework/ASSERT.h"
+#include "platform/os/dirs.h"
+#include "platform/os/env.h"
+
+namespace {
+
+constexpr unsigned kNoCurrentDirectory = 57352;
+constexpr unsigned kCannotSetDirectory = 57353;
+
+std::string& HomeDirectoryCache() {
+  static std::string cache;
+  return cache;
+}
+
+}  // namespace
+
+void TouchHomeDirectoryCache() { HomeDirectoryCache(); }
+
+std::string ComputeHomeDirectory() {
+  std::string drive;
+  std::string path;
+  const bool has_drive = os::GetEnv("HOMEDRIVE", drive);
+  if (!os::GetEnv("HOMEPATH", path)) {
+    std::string current;
+    os::GetCurrentDir(current);
+    if (current.empty() || current.back() != os::kPathSeparator) current += os::kPathSeparator;
+    return current;
+  }
+  // The separator is added even when HOMEPATH ends with one; the system accepts the double.
+  return (has_drive ? drive + path : path) + os::kPathSeparator;
+}
+
+const std::string& GetHomeDirectory() {
+  std::string& cache = HomeDirectoryCache();
+  if (cache.empty()) cache = ComputeHomeDirectory();
+  return cache;
+}
+
+QrDirectoryGuard::QrDirectoryGuard(const std::string& directory)
+    : QrTrackedObject(&CObject::classCObject) {
+  if (!os::GetCurrentDir(savedDirectory) || savedDirectory.size() > os::kMaxPath) {
+    savedDirectory.clear();
+    QrReportError(os::LastError(), kNoCurrentDirectory);
+    state = NoCurrentDirectory;
+    return;
+  }
+  if (directory == savedDirectory) return;
+  if (os::SetCurrentDir(directory)) {
+    mustRestore = true;
+    return;
+  }
+  std::string temp_dir;
+  if (os::GetTempDir(temp_dir) && os::SetCurrentDir(temp_dir)) {
+    mustRestore = true;
+    state = TempFallback;
+    return;
+  }
+  QrReportError(os::LastError(), kCannotSetDirectory, directory);
+}
+
+QrDirectoryGuard::~QrDirectoryGuard() {
+  if (mustRestore && !os::SetCurrentDir(savedDirectory))
+    QrReportError(os::LastError(), kCannotSetDirectory, savedDirectory);
+}
+
+void ReplaceCharPair(std::string& text, const char* from, const char* to) {
+  if (std::strlen(from) != 2 || std::strlen(to) != 2) return;
+  for (std::size_t at = text.find(from, 0, 2); at != std::string::npos;
+       at = text.find(from, at, 2)) {
+    text[at] = to[0];
+    text[at + 1] = to[1];
+  }
+}

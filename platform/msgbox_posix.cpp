@@ -1,0 +1,19 @@
+// The default message box where there are no windows: the text on standard error, and the
+// answer that lets the program go on.
+#include <cstdio>
+
+#include "platform/msgbox.h"
+
+namespace win {
+
+int DefaultMessageBox(void*, const std::string& text, unsigned type, unsigned) {
+  std::fprintf(stderr, "Nimbrel: %s\n", text.c_str());
+  switch (type & kBoxButtonMask) {
+    case kBoxAbortRetryIgnore: return kAnswerIgnore;
+    case kBoxYesNoCancel: return kAnswerCancel;  // keeps whatever the question was about
+    case kBoxYesNo: return kAnswerNo;
+    default: return kAnswerOk;
+  }
+}
+
+}  // namespace win

@@ -1,0 +1,17 @@
+// Wall-clock time in whole seconds, read through one function that tests can replace.
+#pragma once
+
+#include <cstdint>
+
+namespace os {
+
+using Seconds = std::int64_t;
+
+// Seconds since 1970-01-01 00:00 UTC.
+Seconds Now();
+
+// Replaces the clock; nullptr restores the system's. Returns the previous one.
+using ClockFunction = Seconds (*)();
+ClockFunction SetClock(ClockFunction clock);
+
+}  // namespace os

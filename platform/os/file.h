@@ -1,0 +1,87 @@
+// Files whose every failure carries the system's error code, and the buffered text file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os/error.h"
+
+namespace os {
+
+// A file opened through the system, unbuffered. Each failed call leaves the system's code in
+// error(); nothing is thrown.
+class File {
+ public:
+  enum class Mode {
+    kRead,    // an existing file, for reading
+    kCreate,  // created anew for writing; an existing file is emptied
+    kWrite,   // an existing file, for writing, positioned at its start
+  };
+
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool Open(const std::string& path, Mode mode);
+  bool Read(void* buffer, std::size_t size, std::size_t& bytes_read);
+  bool Write(const void* data, std::size_t size);
+  bool Seek(std::int64_t offset);
+  bool SeekToEnd();
+  bool Close();
+
+  bool is_open() const { return handle_ != kClosed; }
+  ErrorCode error() const { return error_; }
+
+ private:
+  bool Fail();
+
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t handle_ = kClosed;
+  ErrorCode error_ = 0;
+};
+
+// A buffered text file. Line breaks are written as CR LF on every platform, so the files the
+// program writes are the same everywhere; reading takes CR LF and LF alike as a line break.
+class TextFile {
+ public:
+  enum class LineEnds { kCrLf, kLf };
+
+  explicit TextFile(LineEnds line_ends = LineEnds::kCrLf) : line_ends_(line_ends) {}
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  bool Open(const std::string& path, File::Mode mode);
+  bool SeekToEnd();
+  // Rewinds a file opened for reading to its start.
+  bool SeekToStart();
+  bool WriteString(const std::string& text);
+  // Reads at most `max_chars` characters, stopping after a line break, which ends `piece` as
+  // "\n". Returns false at the end of the file with nothing read, or on a read error (then
+  // error() is not 0).
+  bool ReadString(std::string& piece, std::size_t max_chars);
+  // Hands what is buffered to the system.
+  bool Flush();
+  // Writes what is buffered and closes; the file is closed even when this fails.
+  bool Close();
+
+  bool is_open() const { return file_.is_open(); }
+  ErrorCode error() const { return error_; }
+
+ private:
+  bool FillBuffer();
+
+  static constexpr std::size_t kBufferSize = 16 * 1024;
+  File file_;
+  LineEnds line_ends_;
+  std::vector<char> write_buffer_;
+  std::vector<char> read_buffer_;
+  std::size_t read_pos_ = 0;
+  bool at_end_ = false;
+  ErrorCode error_ = 0;
+};
+
+}  // namespace os

@@ -1,0 +1,101 @@
+// The buffered text file over File.
+#include "platform/os/file.h"
+
+namespace os {
+
+TextFile::~TextFile() {
+  if (is_open()) Close();
+}
+
+bool TextFile::Open(const std::string& path, File::Mode mode) {
+  write_buffer_.clear();
+  read_buffer_.clear();
+  read_pos_ = 0;
+  at_end_ = false;
+  error_ = 0;
+  if (!file_.Open(path, mode)) {
+    error_ = file_.error();
+    return false;
+  }
+  return true;
+}
+
+bool TextFile::SeekToEnd() {
+  if (!Flush()) return false;
+  if (!file_.SeekToEnd()) {
+    error_ = file_.error();
+    return false;
+  }
+  return true;
+}
+
+bool TextFile::SeekToStart() {
+  read_buffer_.clear();
+  read_pos_ = 0;
+  at_end_ = false;
+  if (!Flush()) return false;
+  if (!file_.Seek(0)) {
+    error_ = file_.error();
+    return false;
+  }
+  return true;
+}
+
+bool TextFile::WriteString(const std::string& text) {
+  for (char c : text) {
+    if (c == '\n' && line_ends_ == LineEnds::kCrLf) write_buffer_.push_back('\r');
+    write_buffer_.push_back(c);
+  }
+  if (write_buffer_.size() >= kBufferSize) return Flush();
+  return true;
+}
+
+bool TextFile::Flush() {
+  if (write_buffer_.empty()) return true;
+  const bool written = file_.Write(write_buffer_.data(), write_buffer_.size());
+  write_buffer_.clear();
+  if (!written) {
+    error_ = file_.error();
+    return false;
+  }
+  return true;
+}
+
+bool TextFile::FillBuffer() {
+  read_buffer_.resize(kBufferSize);
+  read_pos_ = 0;
+  std::size_t got = 0;
+  if (!file_.Read(read_buffer_.data(), read_buffer_.size(), got)) {
+    read_buffer_.clear();
+    error_ = file_.error();
+    return false;
+  }
+  read_buffer_.resize(got);
+  if (got == 0) at_end_ = true;
+  return got > 0;
+}
+
+bool TextFile::ReadString(std::string& piece, std::size_t max_chars) {
+  piece.clear();
+  while (piece.size() < max_chars) {
+    if (read_pos_ >= read_buffer_.size() && (at_end_ || !FillBuffer())) break;
+    const char c = read_buffer_[read_pos_++];
+    if (c == '\r') {
+      // A CR that starts a CR LF pair is part of the line break; a lone CR is text.
+      if (read_pos_ >= read_buffer_.size() && !at_end_) FillBuffer();
+      if (read_pos_ < read_buffer_.size() && read_buffer_[read_pos_] == '\n') continue;
+    }
+    piece.push_back(c);
+    if (c == '\n') break;
+  }
+  return !piece.empty();
+}
+
+bool TextFile::Close() {
+  const bool flushed = Flush();
+  const bool closed = file_.Close();
+  if (!closed && flushed) error_ = file_.error();
+  return flushed && closed;
+}
+
+}  // namespace os

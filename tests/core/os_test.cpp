@@ -1,0 +1,90 @@
+// The OS facade: text files, file errors, environment and clock.
+#include <gtest/gtest.h>
+
+#include "platform/os/clock.h"
+#include "platform/os/dirs.h"
+#include "platform/os/env.h"
+#include "platform/os/file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+TEST(TextFile, WritesCrLfAndAppendsAtTheEnd) {
+  test::ScratchDir dir;
+  const std::string path = dir.File("t.txt");
+  os::TextFile file;
+  ASSERT_TRUE(file.Open(path, os::File::Mode::kCreate));
+  ASSERT_TRUE(file.WriteString("one\ntwo\n"));
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(file.Open(path, os::File::Mode::kWrite));
+  ASSERT_TRUE(file.SeekToEnd());
+  ASSERT_TRUE(file.WriteString("three\n"));
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(test::ReadFileBytes(path), "one\r\ntwo\r\nthree\r\n");
+
+  os::TextFile soup(os::TextFile::LineEnds::kLf);
+  ASSERT_TRUE(soup.Open(path, os::File::Mode::kCreate));
+  soup.WriteString("a\nb\n");
+  soup.Close();
+  EXPECT_EQ(test::ReadFileBytes(path), "a\nb\n");
+}
+
+TEST(TextFile, ReadsLinesInPiecesOfAtMostTheGivenLength) {
+  test::ScratchDir dir;
+  const std::string path = dir.File("r.txt");
+  test::WriteFileBytes(path, "abcdefg\r\nhi\nlone\rcr\r\n" + std::string(40000, 'x'));
+  os::TextFile file;
+  ASSERT_TRUE(file.Open(path, os::File::Mode::kRead));
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (file.ReadString(piece, 5)) pieces.push_back(piece);
+  EXPECT_EQ(file.error(), 0u);
+  ASSERT_GE(pieces.size(), 6u);
+  EXPECT_EQ((std::vector<std::string>(pieces.begin(), pieces.begin() + 6)),
+            (std::vector<std::string>{"abcde", "fg\n", "hi\n", "lone\r", "cr\n", "xxxxx"}));
+  EXPECT_EQ(pieces.size(), 6u + 40000 / 5 - 1);
+}
+
+TEST(File, FailuresCarryTheSystemCode) {
+  test::ScratchDir dir;
+  os::File file;
+  EXPECT_FALSE(file.Open(dir.File("missing.txt"), os::File::Mode::kRead));
+  EXPECT_EQ(file.error(), 2u);  // ERROR_FILE_NOT_FOUND and ENOENT alike
+  os::TextFile text;
+  EXPECT_FALSE(text.Open(dir.File("missing.txt"), os::File::Mode::kWrite));
+  EXPECT_EQ(text.error(), 2u);
+}
+
+TEST(Dirs, MoveReplacesAndFullPathsAreAbsolute) {
+  test::ScratchDir dir;
+  test::WriteFileBytes(dir.File("a"), "new");
+  test::WriteFileBytes(dir.File("b"), "old");
+  ASSERT_TRUE(os::MoveFileReplacing(dir.File("a"), dir.File("b")));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("b")), "new");
+  EXPECT_FALSE(os::FileExists(dir.File("a")));
+
+  std::string full;
+  ASSERT_TRUE(
+      os::GetFullPath(dir.File("x") + os::kPathSeparator + ".." + os::kPathSeparator + "b", full));
+  EXPECT_EQ(full, dir.File("b"));
+}
+
+TEST(Environment, SetsReadsAndUnsets) {
+  EXPECT_TRUE(os::SetEnv("NIMBREL_TEST_VAR", "value"));
+  std::string value;
+  EXPECT_TRUE(os::GetEnv("NIMBREL_TEST_VAR", value));
+  EXPECT_EQ(value, "value");
+  EXPECT_TRUE(os::UnsetEnv("NIMBREL_TEST_VAR"));
+  EXPECT_FALSE(os::GetEnv("NIMBREL_TEST_VAR", value));
+}
+
+os::Seconds FixedClock() { return 42; }
+
+TEST(Clock, CanBeSetAndRestored) {
+  const os::ClockFunction previous = os::SetClock(FixedClock);
+  EXPECT_EQ(os::Now(), 42);
+  os::SetClock(previous);
+  EXPECT_GT(os::Now(), 1700000000);
+}
+
+}  // namespace
