@@ -5,6 +5,7 @@
 #include "platform/os/dirs.h"
 #include "platform/os/env.h"
 #include "platform/os/file.h"
+#include "platform/os/settings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -85,6 +86,44 @@ TEST(Clock, CanBeSetAndRestored) {
   EXPECT_EQ(os::Now(), 42);
   os::SetClock(previous);
   EXPECT_GT(os::Now(), 1700000000);
+}
+
+}  // namespace
+
+namespace {
+
+// Each test starts from an empty store: the test prefix's key on Wine, a scratch INI file here.
+class SettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    os::SetSettingsFile(dir_.File("Nimbrel.INI"));
+    ASSERT_TRUE(os::ClearSettings());
+  }
+  void TearDown() override { os::ClearSettings(); }
+  test::ScratchDir dir_;
+};
+
+TEST_F(SettingsTest, MissingValuesAndSectionsAreReportedAsMissing) {
+  std::string text;
+  std::int32_t number = 5;
+  EXPECT_FALSE(os::ReadSettingString("Threads", "Thread Directory", text));
+  EXPECT_FALSE(os::ReadSettingInt("Threads", "Expiration", number));
+  EXPECT_EQ(number, 5);
+}
+
+TEST_F(SettingsTest, StringsAndIntegersRoundTripBySectionAndName) {
+  ASSERT_TRUE(os::WriteSettingString("Packets", "Unpack Command", "pkunzip -o"));
+  ASSERT_TRUE(os::WriteSettingInt("Threads", "Expiration", -3));
+  ASSERT_TRUE(os::WriteSettingInt("Threads", "Preselect", 1));
+  ASSERT_TRUE(os::WriteSettingString("Packets", "Unpack Command", "7za x -y"));
+  std::string text;
+  std::int32_t number = 0;
+  ASSERT_TRUE(os::ReadSettingString("Packets", "Unpack Command", text));
+  EXPECT_EQ(text, "7za x -y");
+  ASSERT_TRUE(os::ReadSettingInt("Threads", "Expiration", number));
+  EXPECT_EQ(number, -3);
+  EXPECT_FALSE(os::ReadSettingInt("Packets", "Unpack Command", number));
+  EXPECT_FALSE(os::ReadSettingString("Threads", "Unpack Command", text));
 }
 
 }  // namespace
