@@ -106,31 +106,36 @@ class QrTrackedObject : public QrTraceSource {
   os::Seconds construction_time_;
 };
 
-// A command handler's scope: logged on entry and on exit, with its duration. `name` must
+// A scope of a handler or method: logged on entry and on exit, with its duration. `name` must
 // live as long as the program (a literal).
-class QrOperationScope : public QrTraceSource {
+class QrScope : public QrTraceSource {
  public:
-  QrOperationScope(const QrTrackedObject& owner, const char* name);
-  QrOperationScope(const QrOperationScope&) = delete;
-  QrOperationScope& operator=(const QrOperationScope&) = delete;
-  ~QrOperationScope();
+  QrScope(const QrScope&) = delete;
+  QrScope& operator=(const QrScope&) = delete;
+
+ protected:
+  enum class Kind { kOperation, kMethod };
+  QrScope(const QrTrackedObject& owner, const char* name, Kind kind);
+  ~QrScope();
 
  private:
   os::Seconds start_time_;
   const char* name_;
+  Kind kind_;
 };
 
-// A method's scope, logged only in a detailed write.
-class QrMethodScope : public QrTraceSource {
+// A command handler's scope.
+class QrOperationScope : public QrScope {
  public:
-  QrMethodScope(const QrTrackedObject& owner, const char* name);
-  QrMethodScope(const QrMethodScope&) = delete;
-  QrMethodScope& operator=(const QrMethodScope&) = delete;
-  ~QrMethodScope();
+  QrOperationScope(const QrTrackedObject& owner, const char* name)
+      : QrScope(owner, name, Kind::kOperation) {}
+};
 
- private:
-  os::Seconds start_time_;
-  const char* name_;
+// A method's scope, written only in a detailed write.
+class QrMethodScope : public QrScope {
+ public:
+  QrMethodScope(const QrTrackedObject& owner, const char* name)
+      : QrScope(owner, name, Kind::kMethod) {}
 };
 
 // Object messages: the label followed directly by the value.

@@ -34,26 +34,23 @@ QrTrackedObject::~QrTrackedObject() {
   Record<QrDestroyedEntry>(trace_class(), trace_serial(), os::Now() - construction_time_);
 }
 
-QrOperationScope::QrOperationScope(const QrTrackedObject& owner, const char* name)
+QrScope::QrScope(const QrTrackedObject& owner, const char* name, Kind kind)
     : QrTraceSource(owner.trace_class(), owner.trace_serial()),
       start_time_(os::Now()),
-      name_(name) {
-  Record<QrOperationBegunEntry>(trace_class(), trace_serial(), name_);
+      name_(name),
+      kind_(kind) {
+  if (kind_ == Kind::kOperation)
+    Record<QrOperationBegunEntry>(trace_class(), trace_serial(), name_);
+  else
+    Record<QrMethodBegunEntry>(trace_class(), trace_serial(), name_);
 }
 
-QrOperationScope::~QrOperationScope() {
-  Record<QrOperationFinishedEntry>(trace_class(), trace_serial(), name_, os::Now() - start_time_);
-}
-
-QrMethodScope::QrMethodScope(const QrTrackedObject& owner, const char* name)
-    : QrTraceSource(owner.trace_class(), owner.trace_serial()),
-      start_time_(os::Now()),
-      name_(name) {
-  Record<QrMethodBegunEntry>(trace_class(), trace_serial(), name_);
-}
-
-QrMethodScope::~QrMethodScope() {
-  Record<QrMethodFinishedEntry>(trace_class(), trace_serial(), name_, os::Now() - start_time_);
+QrScope::~QrScope() {
+  const os::Seconds duration = os::Now() - start_time_;
+  if (kind_ == Kind::kOperation)
+    Record<QrOperationFinishedEntry>(trace_class(), trace_serial(), name_, duration);
+  else
+    Record<QrMethodFinishedEntry>(trace_class(), trace_serial(), name_, duration);
 }
 
 void Trace(const QrTraceSource& source, const char* label, const std::string& value) {

@@ -1,6 +1,8 @@
 // The root class and run-time class records.
 #include "platform/object.h"
 
+#include <cstdio>
+
 namespace win {
 
 bool RuntimeClass::IsDerivedFrom(const RuntimeClass* other) const {
@@ -20,11 +22,9 @@ void CObject::Serialize(win::Archive&) {}
 void CObject::AssertValid() const {}
 
 void CObject::Dump(std::string& out) const {
-  out += "a ";
-  out += GetRuntimeClass()->name;
-  out += " at ";
-  out += std::to_string(reinterpret_cast<unsigned long long>(this));
-  out += "\n";
+  char address[32];
+  std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
+  out += std::string("a ") + GetRuntimeClass()->name + " at " + address + "\n";
 }
 
 bool CObject::IsKindOf(const win::RuntimeClass* cls) const {

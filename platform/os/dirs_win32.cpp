@@ -5,40 +5,40 @@
 
 namespace os {
 
-bool GetCurrentDir(std::string& dir) {
+namespace {
+
+// Runs a path query of the Win32 kind (length on success, 0 on failure, the needed size when the
+// buffer is short) into a buffer of the program's path size.
+template <typename Query>
+bool QueryPath(std::string& path, Query query) {
   char buffer[MAX_PATH + 1];
-  const DWORD length = ::GetCurrentDirectoryA(sizeof buffer, buffer);
-  if (length == 0 || length >= sizeof buffer) {
-    if (length != 0) ::SetLastError(ERROR_BUFFER_OVERFLOW);
+  const DWORD length = query(buffer, static_cast<DWORD>(sizeof buffer));
+  if (length == 0) return false;
+  if (length >= sizeof buffer) {
+    ::SetLastError(ERROR_BUFFER_OVERFLOW);
     return false;
   }
-  dir.assign(buffer, length);
+  path.assign(buffer, length);
   return true;
+}
+
+}  // namespace
+
+bool GetCurrentDir(std::string& dir) {
+  return QueryPath(dir,
+                   [](char* buffer, DWORD size) { return ::GetCurrentDirectoryA(size, buffer); });
 }
 
 bool SetCurrentDir(const std::string& dir) { return ::SetCurrentDirectoryA(dir.c_str()) != 0; }
 
 bool GetTempDir(std::string& dir) {
-  char buffer[MAX_PATH + 1];
-  const DWORD length = ::GetTempPathA(sizeof buffer, buffer);
-  if (length == 0 || length >= sizeof buffer) {
-    if (length != 0) ::SetLastError(ERROR_BUFFER_OVERFLOW);
-    return false;
-  }
-  dir.assign(buffer, length);
-  return true;
+  return QueryPath(dir, [](char* buffer, DWORD size) { return ::GetTempPathA(size, buffer); });
 }
 
 bool GetFullPath(const std::string& path, std::string& full_path) {
-  char buffer[MAX_PATH + 1];
-  char* file_part = nullptr;
-  const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof buffer, buffer, &file_part);
-  if (length == 0 || length >= sizeof buffer) {
-    if (length != 0) ::SetLastError(ERROR_BUFFER_OVERFLOW);
-    return false;
-  }
-  full_path.assign(buffer, length);
-  return true;
+  return QueryPath(full_path, [&path](char* buffer, DWORD size) {
+    return ::GetFullPathNameA(path.c_str(), size, buffer, nullptr);
+  });
 }
 
 bool CreateDir(const std::string& dir) { return ::CreateDirectoryA(dir.c_str(), nullptr) != 0; }
