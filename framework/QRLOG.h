@@ -140,6 +140,8 @@ class QrMethodScope : public QrScope {
 
 // Object messages: the label followed directly by the value.
 void Trace(const QrTraceSource& source, const char* label, const std::string& value);
+// A text literal is a value text too, not a pointer to show.
+void Trace(const QrTraceSource& source, const char* label, const char* value);
 // The value in signed decimal, or as "0x" and lower-case hexadecimal digits.
 void Trace(const QrTraceSource& source, const char* label, std::int32_t value, bool hex);
 // The pointer as "0x" and upper-case hexadecimal digits, two for each byte of a pointer.

@@ -60,6 +60,10 @@ void Trace(const QrTraceSource& source, const char* label, const std::string& va
   }
 }
 
+void Trace(const QrTraceSource& source, const char* label, const char* value) {
+  Trace(source, label, std::string(value != nullptr ? value : ""));
+}
+
 void Trace(const QrTraceSource& source, const char* label, std::int32_t value, bool hex) {
   char text[16];
   if (hex)

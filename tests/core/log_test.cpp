@@ -115,11 +115,12 @@ TEST_F(LogTest, TraceFormatsNumbersAndPointers) {
   Trace(widget, "hex ", 255, true);
   Trace(widget, "negative hex ", -1, true);
   Trace(widget, "zero ", 0, true);
+  Trace(widget, "label only", "");
   Trace(widget, "at ", reinterpret_cast<const void*>(std::uintptr_t{0xAB12}));
   const std::string name = "Widget #" + std::to_string(widget.trace_serial()) + " ";
   const std::string pointer = "0x" + std::string(2 * sizeof(void*) - 4, '0') + "AB12";
   EXPECT_EQ(test::TakeLoggedLines(), name + "hex 0xff\n" + name + "negative hex 0xffffffff\n" +
-                                         name + "zero 0x0\n" + name + "at " + pointer + "\n");
+                                         name + "zero 0x0\n" + name + "label only\n" + name + "at " + pointer + "\n");
 }
 
 TEST_F(LogTest, AnOperationStillRunningIsIndentedAcrossWrites) {
