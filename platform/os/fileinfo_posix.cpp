@@ -1,0 +1,30 @@
+// File probes and attributes on POSIX.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/os/fileinfo.h"
+
+namespace os {
+
+bool FindFileEntry(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool CanOpenFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool SetReadOnly(const std::string& path, bool read_only) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return false;
+  const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
+  const mode_t mode = read_only ? (info.st_mode & ~writable) : (info.st_mode | S_IWUSR);
+  return ::chmod(path.c_str(), mode & 07777) == 0;
+}
+
+}  // namespace os

@@ -1,0 +1,29 @@
+// File probes and attributes on Win32.
+#include <windows.h>
+
+#include "platform/os/fileinfo.h"
+
+namespace os {
+
+bool FindFileEntry(const std::string& path) {
+  WIN32_FIND_DATAA data;
+  const HANDLE search = ::FindFirstFileA(path.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  return true;
+}
+
+bool CanOpenFile(const std::string& path) {
+  OFSTRUCT info;
+  return ::OpenFile(path.c_str(), &info, OF_EXIST) != HFILE_ERROR;
+}
+
+bool SetReadOnly(const std::string& path, bool read_only) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD changed = read_only ? (attributes | FILE_ATTRIBUTE_READONLY)
+                                  : (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  return ::SetFileAttributesA(path.c_str(), changed) != 0;
+}
+
+}  // namespace os

@@ -1,0 +1,44 @@
+// Starting external commands, waiting for them, and the file probes that stand in for waiting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// What a started command leaves the caller: the system's handles on Win32; on POSIX the child's
+// id while it is still to be waited for (0 once it runs on its own).
+struct ProcessHandles {
+  std::intptr_t process = 0;
+  std::intptr_t thread = 0;
+};
+
+// The result of WaitForProcess: the process has ended, or waiting failed (LastError() says why).
+constexpr std::uint32_t kWaitEnded = 0;
+constexpr std::uint32_t kWaitFailed = 0xFFFFFFFFu;
+
+// Starts `command_line` as a process of its own in the current directory, with the caller's
+// environment. On Win32 the line goes to the system unchanged and the command gets a console of
+// its own; on POSIX it is split into words by SplitCommandLine and started directly, with no
+// shell. `will_wait` says whether WaitForProcess follows; on POSIX a command that is not waited
+// for runs detached, so it never lingers as a zombie. False with LastError() when the program
+// cannot be started.
+bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandles& handles);
+// Waits without a time limit; kWaitEnded, kWaitFailed or whatever else the system returned.
+std::uint32_t WaitForProcess(ProcessHandles& handles);
+bool CloseThreadHandle(ProcessHandles& handles);
+bool CloseProcessHandle(ProcessHandles& handles);
+
+// Gives up the rest of this thread's time slice.
+void YieldTimeSlice();
+
+// One word of a command line as the C run time's parsing gives it back: unchanged when it holds
+// no blank, tab or double quote, else quoted with the backslashes before a quote doubled.
+std::string QuoteCommandArgument(const std::string& word);
+// The words of a command line by the C run time's rules: blanks and tabs separate words outside
+// double quotes; 2n backslashes before a quote give n and the quote opens or closes; 2n+1 give
+// n and a literal quote; other backslashes are literal.
+std::vector<std::string> SplitCommandLine(const std::string& command_line);
+
+}  // namespace os

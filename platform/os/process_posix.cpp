@@ -1,0 +1,122 @@
+// Processes on POSIX: the command line split into words and started with fork and exec, no shell.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os/process.h"
+
+namespace os {
+
+namespace {
+
+// In the child: becomes the command, or sends exec's error through `report` and ends.
+[[noreturn]] void ExecOrReport(char* const argv[], int report) {
+  ::execvp(argv[0], argv);
+  const int error = errno;
+  ssize_t ignored = ::write(report, &error, sizeof error);
+  (void)ignored;
+  ::_exit(127);
+}
+
+// In the child of a command that nobody waits for: a grandchild runs it in a session of its own
+// while the child ends at once, so the command is adopted by init and never becomes a zombie.
+[[noreturn]] void DetachAndExec(char* const argv[], int report) {
+  const pid_t grandchild = ::fork();
+  if (grandchild < 0) {
+    const int error = errno;
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+  }
+  if (grandchild > 0) ::_exit(0);
+  ::setsid();
+  ExecOrReport(argv, report);
+}
+
+pid_t WaitForChild(pid_t pid, int& status) {
+  pid_t result;
+  do {
+    result = ::waitpid(pid, &status, 0);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// exec's error as the child reported it, or 0 when the pipe closed on a successful exec.
+int ReadExecError(int report) {
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+}  // namespace
+
+bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandles& handles) {
+  std::vector<std::string> words = SplitCommandLine(command_line);
+  if (words.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  // Everything the child needs is made before fork: only exec and _exit run after it.
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    errno = error;
+    return false;
+  }
+  if (child == 0) {
+    ::close(report[0]);
+    if (will_wait) ExecOrReport(argv.data(), report[1]);
+    DetachAndExec(argv.data(), report[1]);
+  }
+  ::close(report[1]);
+  const int exec_error = ReadExecError(report[0]);
+  ::close(report[0]);
+  int status = 0;
+  if (!will_wait || exec_error != 0) WaitForChild(child, status);
+  if (exec_error != 0) {
+    errno = exec_error;
+    return false;
+  }
+  handles.process = will_wait ? child : 0;
+  handles.thread = 0;
+  return true;
+}
+
+std::uint32_t WaitForProcess(ProcessHandles& handles) {
+  if (handles.process == 0) return kWaitEnded;
+  int status = 0;
+  const pid_t result = WaitForChild(static_cast<pid_t>(handles.process), status);
+  if (result < 0) return kWaitFailed;
+  handles.process = 0;
+  return kWaitEnded;
+}
+
+// A process id needs no release; a child not yet waited for is reaped here so none is left.
+bool CloseThreadHandle(ProcessHandles&) { return true; }
+
+bool CloseProcessHandle(ProcessHandles& handles) {
+  if (handles.process != 0) {
+    int status = 0;
+    ::waitpid(static_cast<pid_t>(handles.process), &status, WNOHANG);
+  }
+  handles.process = 0;
+  return true;
+}
+
+void YieldTimeSlice() { ::sched_yield(); }
+
+}  // namespace os
