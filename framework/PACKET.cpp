@@ -1,0 +1,259 @@
+// Packets: the external command runner, unpacking and packing, and the ZIP probe.
+#include "framework/PACKET.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/ASSERT.h"
+#include "framework/QRUTIL.h"
+#include "framework/SYSINFO.h"
+#include "platform/os/clock.h"
+#include "platform/os/dirs.h"
+#include "platform/os/file.h"
+#include "platform/os/fileinfo.h"
+#include "platform/os/process.h"
+#include "platform/os/settings.h"
+
+namespace {
+
+constexpr unsigned kCannotDeleteFile = 57354;
+constexpr unsigned kCannotOpenPacket = 57356;
+constexpr unsigned kCannotReadFile = 57357;
+constexpr unsigned kCannotCloseFile = 57359;
+constexpr unsigned kCorruptZipFile = 57360;
+constexpr unsigned kNoFullPathName = 57361;
+constexpr unsigned kCannotRunCommand = 57362;
+constexpr unsigned kWaitFailed = 57363;
+constexpr unsigned kCannotCloseThread = 57364;
+constexpr unsigned kCannotCloseProcess = 57365;
+constexpr unsigned kCannotCreatePacket = 57412;
+constexpr unsigned kNotZipFile = 57425;
+constexpr unsigned kMemberOutsidePacket = 57429;
+
+// "File not found" has the same number on both targets.
+constexpr os::ErrorCode kFileNotFound = 2;
+
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+
+const char kSection[] = "Packets";
+
+std::string ReadPacketsString(const char* name, const char* fallback) {
+  std::string value;
+  if (!os::ReadSettingString(kSection, name, value)) return fallback;
+  return value;
+}
+
+// Reads until `size` bytes arrived or the file ended; false on a read failure.
+bool ReadFully(os::File& file, unsigned char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  while (got < size) {
+    std::size_t piece = 0;
+    if (!file.Read(buffer + got, size - got, piece)) return false;
+    if (piece == 0) break;
+    got += piece;
+  }
+  return true;
+}
+
+unsigned ReadLittleEndian(const unsigned char* bytes, int count) {
+  unsigned value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// A path as one word of a command line; a path without blanks stays as it is.
+std::string CommandWord(const std::string& path) { return os::QuoteCommandArgument(path); }
+
+// Turns the first member's name into the full path that unpacking will produce. A name that
+// would land outside the packet's directory comes from outside the program and is refused, so
+// a packet can never choose some other file on the disk as the summary.
+int AddMemberPath(const std::string& name, std::vector<std::string>& files) {
+  if (!IsContainedMemberName(name)) {
+    QrReportError(0, kMemberOutsidePacket, name);
+    return 0;
+  }
+  std::string full_path;
+  if (!os::GetFullPath(name, full_path) || full_path.size() >= os::kMaxPath) {
+    QrReportError(os::LastError(), kNoFullPathName, name);
+    return 0;
+  }
+  files.push_back(full_path);
+  return 1;
+}
+
+// Under Win32s the summary's reappearance tells when unpacking is done, so the old one goes.
+void DeleteExpectedFile(const QrMethodScope& scope, const std::string& path) {
+  Trace(scope, "deleting ", path);
+  if (os::RemoveFile(path)) return;
+  const os::ErrorCode error = os::LastError();
+  if (error != kFileNotFound) QrReportError(error, kCannotDeleteFile, path);
+}
+
+}  // namespace
+
+WIN_DEFINE_CLASS(QrPacket, CObject)
+
+QrPacket::QrPacket(const std::string& packet_name)
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrPacket)), packetName(packet_name) {}
+
+QrPacket::~QrPacket() = default;
+
+std::string QrPacket::GetUnpackCommand() {
+  return ReadPacketsString("Unpack Command", "pkunzip -o");
+}
+
+std::string QrPacket::GetPackCommand() { return ReadPacketsString("Pack Command", "pkzip"); }
+
+std::string PacketDirectoryOf(const std::string& packet_name) {
+  const std::size_t last = packet_name.rfind(os::kPathSeparator);
+  if (last == std::string::npos) return ".";
+  // A root: the drive alone on Win32 ("C:"); POSIX has no drive, so its root stays "/".
+  if (last == 0) return std::string(1, os::kPathSeparator);
+  return packet_name.substr(0, last);
+}
+
+bool IsContainedMemberName(const std::string& name) {
+  if (name.empty()) return true;
+  if (name.front() == '/' || name.front() == '\\') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+bool QrPacket::SpawnCommand(const std::string& command_line, bool wait,
+                            const QrMethodScope& caller) {
+  Trace(caller, "SpawnCommand: ", command_line);
+  os::ProcessHandles handles;
+  // Under Win32s nothing is waited for here; the caller watches for the file instead.
+  if (!os::StartProcess(command_line, wait && !runningUnderWin32s, handles)) {
+    const os::ErrorCode error = os::LastError();
+    Trace(caller, "CreateProcess failed", "");
+    QrReportError(error, kCannotRunCommand, command_line);
+    return false;
+  }
+  Trace(caller, "CreateProcess succeeded", "");
+  if (runningUnderWin32s) return true;
+  if (wait) {
+    const std::uint32_t result = os::WaitForProcess(handles);
+    if (result == os::kWaitFailed)
+      QrReportError(os::LastError(), kWaitFailed, command_line);
+    else if (result != os::kWaitEnded)
+      QrAssertFailed(QR_ASSERTION_ID, "0", __FILE__, 344);
+  }
+  if (!os::CloseThreadHandle(handles))
+    QrReportError(os::LastError(), kCannotCloseThread, command_line);
+  if (!os::CloseProcessHandle(handles))
+    QrReportError(os::LastError(), kCannotCloseProcess, command_line);
+  return true;
+}
+
+void QrPacket::WaitForFinish(const std::string& path) {
+  os::Seconds start = os::Now();
+  AddMessage("WaitForFinish: " + path);
+  while (!os::FindFileEntry(path) && (os::Now() - start) / 60 < 5) os::YieldTimeSlice();
+  start = os::Now();
+  while (!os::CanOpenFile(path) && (os::Now() - start) / 60 < 1) os::YieldTimeSlice();
+  AddMessage("Done waiting, go open " + path);
+}
+
+int QrPacket::ProcessZipFile(int zip_format) {
+  AddMessage("ProcessZipFile called");
+  QrMethodScope scope(*this, "ProcessZipFile");
+  os::File packet;
+  if (!packet.Open(packetName, os::File::Mode::kRead)) {
+    QrReportError(packet.error(), kCannotOpenPacket, packetName);
+    return 0;
+  }
+  AddMessage("packet opened");
+  AddMessage(packetName);
+
+  int result = 0;
+  unsigned char header[kLocalHeaderSize];
+  std::size_t got = 0;
+  if (!ReadFully(packet, header, sizeof header, got)) {
+    QrReportError(packet.error(), kCannotReadFile, packetName);
+    got = 0;
+  }
+  if (got < kLocalHeaderSize || ReadLittleEndian(header, 4) != kLocalHeaderSignature) {
+    if (zip_format != 0) QrReportError(0, kNotZipFile, packetName);
+  } else {
+    const std::size_t name_length = ReadLittleEndian(header + 26, 2);
+    std::vector<unsigned char> name_bytes(name_length);
+    if (!ReadFully(packet, name_bytes.data(), name_length, got)) {
+      QrReportError(packet.error(), kCannotReadFile, packetName);
+      got = 0;
+    }
+    if (got < name_length) {
+      QrReportError(0, kCorruptZipFile, packetName);
+    } else {
+      // The name is text: it ends at a zero byte, as the system would read it.
+      const std::string name(
+          reinterpret_cast<const char*>(name_bytes.data()),
+          std::find(name_bytes.begin(), name_bytes.end(), 0) - name_bytes.begin());
+      result = AddMemberPath(name, files);
+    }
+  }
+  if (!packet.Close()) QrReportError(packet.error(), kCannotCloseFile, packetName);
+  AddMessage("ProcessZipFile done");
+  return result;
+}
+
+std::vector<std::string>& QrPacket::Unpack(bool wait) {
+  QrMethodScope scope(*this, "Unpack");
+  // The command inherits this directory, so the members land beside the packet.
+  QrDirectoryGuard directory(PacketDirectoryOf(packetName));
+  std::int32_t zip_format = 1;
+  if (!os::ReadSettingInt(kSection, "ZIP Format", zip_format)) zip_format = 1;
+  if (ProcessZipFile(zip_format) == 0) {
+    if (zip_format != 0) return files;
+    files.push_back("SUMMARY");
+  }
+  if (runningUnderWin32s) DeleteExpectedFile(scope, files.front());
+  const std::string command = GetUnpackCommand();
+  Trace(scope, "unpack_command=", command);
+  Trace(scope, "packet_name=", packetName);
+  if (SpawnCommand(command + " " + CommandWord(packetName), wait, scope)) {
+    Trace(scope, "Spawn succeeded", "");
+    if (runningUnderWin32s && wait) WaitForFinish(files.back());
+  } else {
+    files.clear();
+  }
+  return files;
+}
+
+bool QrPacket::Pack(const std::vector<std::string>& file_list, bool wait) {
+  QrMethodScope scope(*this, "Pack");
+  const std::string command = GetPackCommand();
+  Trace(scope, "pack_command=", command);
+  Trace(scope, "packet_name=", packetName);
+  std::string args = CommandWord(packetName);
+  for (const std::string& file : file_list) {
+    args += " " + CommandWord(file);
+    Trace(scope, "adding file ", file);
+  }
+  // The pack command adds to an existing archive, so the old packet goes first.
+  if (!os::RemoveFile(packetName)) {
+    const os::ErrorCode error = os::LastError();
+    if (error != kFileNotFound) {
+      Trace(scope, "DeleteFile failed for ", packetName);
+      QrReportError(error, kCannotCreatePacket, packetName);
+      return false;
+    }
+  }
+  if (!SpawnCommand(command + " " + args, wait, scope)) return false;
+  if (runningUnderWin32s && wait) WaitForFinish(packetName);
+  return true;
+}

@@ -1,0 +1,97 @@
+// The outgoing reply packet: its "REPLIES" index, packing at program end, and the notice.
+#include "framework/SOUP.h"
+
+#include "framework/ASSERT.h"
+#include "framework/PACKET.h"
+#include "framework/QRUTIL.h"
+#include "platform/msgbox.h"
+#include "platform/os/dirs.h"
+#include "platform/os/settings.h"
+#include "platform/strings.h"
+
+namespace {
+
+constexpr unsigned kCannotCloseFile = 57359;
+constexpr unsigned kCannotWriteString = 57378;
+constexpr unsigned kCannotCreateIndex = 57414;
+constexpr unsigned kOutgoingNotice = 57424;
+
+const char kIndexLineEnd[] = "\tmail\tun\t1\n";
+
+// A reply processor looks each prefix up as a file inside the packet, and the packer stores the
+// message files without their directories: so the prefix is the bare name of the file.
+std::string IndexPrefix(const std::string& path_stem) {
+  const std::size_t last = path_stem.find_last_of("/\\");
+  return last == std::string::npos ? path_stem : path_stem.substr(last + 1);
+}
+
+void ShowOutgoingNotice(const std::string& reply_file) {
+  const std::string message =
+      QrSubstitute(win::LoadStringResource(kOutgoingNotice), {reply_file.c_str()});
+  if (win::ShowMessageBox(message, win::kBoxOk | win::kBoxIconInformation, kOutgoingNotice) ==
+      win::kAnswerNone)
+    QrAssertFailed(QR_ASSERTION_ID, "AfxMessageBox(message, 0x00000000L | 0x00000040L, 57424)",
+                   __FILE__, 144);
+}
+
+}  // namespace
+
+QrSoupPacketOutgoing* theOutgoingPacket = nullptr;
+
+WIN_DEFINE_CLASS(QrSoupPacket, CObject)
+WIN_DEFINE_CLASS(QrSoupPacketOutgoing, QrSoupPacket)
+
+QrSoupPacket::QrSoupPacket() : QrTrackedObject(WIN_RUNTIME_CLASS(QrSoupPacket)) {}
+
+QrSoupPacket::~QrSoupPacket() = default;
+
+void QrSoupPacket::AddFile(const std::string& path) { files.push_back(path); }
+
+QrSoupPacketOutgoing::QrSoupPacketOutgoing()
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrSoupPacketOutgoing)) {}
+
+QrSoupPacketOutgoing::~QrSoupPacketOutgoing() {
+  if (files.empty()) return;
+  const std::string index_path = GetSoupTempDirectory() + "REPLIES";
+  os::File index;
+  if (!index.Open(index_path, os::File::Mode::kCreate)) {
+    QrReportError(index.error(), kCannotCreateIndex, index_path);
+    return;
+  }
+  for (std::string& entry : files) {
+    const std::string line = IndexPrefix(entry) + kIndexLineEnd;
+    if (!index.Write(line.data(), line.size()))
+      QrReportError(index.error(), kCannotWriteString, index_path);
+    entry += ".MSG";
+  }
+  if (!index.Close()) QrReportError(index.error(), kCannotCloseFile, index_path);
+
+  std::string reply_file = GetReplyFileName();
+  if (reply_file.empty()) reply_file = "reply.zip";
+  files.push_back(index_path);
+  QrPacket packet(reply_file);
+  if (packet.Pack(files, false)) ShowOutgoingNotice(reply_file);
+}
+
+void CreateOutgoingPacket() { theOutgoingPacket = new QrSoupPacketOutgoing; }
+
+void DestroyOutgoingPacket() {
+  delete theOutgoingPacket;
+  theOutgoingPacket = nullptr;
+}
+
+std::string GetReplyFileName() {
+  std::string value;
+  if (!os::ReadSettingString("Packets", "Reply File", value)) return "reply.zip";
+  return value;
+}
+
+std::string GetSoupTempDirectory() {
+  std::string dir;
+  if (!os::GetTempDir(dir) || dir.empty()) {
+    dir = GetHomeDirectory();
+    AddMessage("No temporary directory; using the home directory " + dir);
+  }
+  if (dir.back() != os::kPathSeparator) dir += os::kPathSeparator;
+  return dir;
+}
