@@ -1,0 +1,206 @@
+// Unpacking and packing packets with real commands, and the probe of a packet's first ZIP header.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/PACKET.h"
+#include "platform/os/dirs.h"
+#include "platform/os/fileinfo.h"
+#include "tests/core/packet_support.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+const std::string sep(1, os::kPathSeparator);
+
+// A ZIP local header that promises `stated` name bytes, followed by `name`.
+std::string LocalHeader(unsigned stated, const std::string& name) {
+  std::string header = "PK\x03\x04";
+  header.append(22, '\0');
+  header += static_cast<char>(stated & 0xFF);
+  header += static_cast<char>(stated >> 8);
+  header.append(2, '\0');
+  return header + name;
+}
+
+std::string FullPath(const std::string& path) {
+  std::string full;
+  os::GetFullPath(path, full);
+  return full;
+}
+
+TEST(PacketDirectory, IsThePartBeforeTheLastSeparator) {
+  EXPECT_EQ(PacketDirectoryOf("summary.zip"), ".");
+  EXPECT_EQ(PacketDirectoryOf("news" + sep + "in" + sep + "summary.zip"), "news" + sep + "in");
+  if (os::kPathSeparator == '\\') {
+    EXPECT_EQ(PacketDirectoryOf("C:\\news\\summary.zip"), "C:\\news");
+    EXPECT_EQ(PacketDirectoryOf("C:\\summary.zip"), "C:");
+  } else {
+    EXPECT_EQ(PacketDirectoryOf("/summary.zip"), "/");
+  }
+}
+
+class PacketTest : public testing::Test {
+ protected:
+  // Unpack commands that record how they were run, so a test sees whether one ran.
+  void RecordUnpack() {
+    settings.Set("Unpack Command", test::TestCommandPath() + " record " + record);
+  }
+  void RecordPack() { settings.Set("Pack Command", test::TestCommandPath() + " record " + record); }
+
+  // The recorded arguments, without the recorded directory.
+  std::vector<std::string> Arguments() const {
+    std::vector<std::string> lines = test::ReadLines(record);
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+  }
+
+  test::IsolatedSettings settings;
+  test::ScratchDir dir;
+  std::string record = dir.File("record.txt");
+  std::string packet = dir.File("summary.zip");
+};
+
+TEST_F(PacketTest, NotAZipFileIsRefusedOnlyWithZipFormatOn) {
+  RecordUnpack();
+  test::WriteFileBytes(packet, "0123456789");
+  {
+    test::BoxRecorder boxes;
+    QrPacket zip(packet);
+    EXPECT_TRUE(zip.Unpack(true).empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, packet + " is not a ZIP file.");
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57425u);
+    EXPECT_FALSE(os::FileExists(record));
+  }
+  settings.SetInt("ZIP Format", 0);
+  QrPacket plain(packet);
+  EXPECT_EQ(plain.Unpack(true), std::vector<std::string>{"SUMMARY"});
+  // The command ran in the packet's directory with the packet's name as its one argument.
+  EXPECT_EQ(test::ReadLines(record), (std::vector<std::string>{"cwd=" + dir.path(), packet}));
+}
+
+TEST_F(PacketTest, ShortNameIsACorruptZipWhateverTheSetting) {
+  RecordUnpack();
+  test::WriteFileBytes(packet, LocalHeader(12, "SUMMA"));
+  for (int zip_format : {1, 0}) {
+    settings.SetInt("ZIP Format", zip_format);
+    test::BoxRecorder boxes;
+    QrPacket zip(packet);
+    EXPECT_EQ(zip.ProcessZipFile(zip_format), 0);
+    EXPECT_TRUE(zip.files.empty());
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{packet + " is a corrupt ZIP file and cannot be read."});
+  }
+  EXPECT_FALSE(os::FileExists(record));
+}
+
+TEST_F(PacketTest, FirstMemberOutsideThePacketDirectoryIsRefused) {
+  RecordUnpack();
+  for (const char* name : {"../SUMMARY", "..\\..\\SUMMARY", "a/../../SUMMARY", "/etc/SUMMARY",
+                           "\\SUMMARY", "C:SUMMARY", "C:\\SUMMARY"}) {
+    test::WriteFileBytes(packet, LocalHeader(static_cast<unsigned>(std::strlen(name)), name));
+    test::BoxRecorder boxes;
+    QrPacket zip(packet);
+    EXPECT_TRUE(zip.Unpack(true).empty()) << name;
+    ASSERT_EQ(boxes.boxes().size(), 1u) << name;
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57429u);
+    EXPECT_NE(boxes.boxes()[0].text.find(name), std::string::npos);
+  }
+  EXPECT_FALSE(os::FileExists(record));
+  EXPECT_TRUE(IsContainedMemberName("news/./a/../SUMMARY"));
+}
+
+TEST_F(PacketTest, MissingPacketCannotBeOpened) {
+  test::BoxRecorder boxes;
+  QrPacket zip(dir.File("absent.zip"));
+  EXPECT_TRUE(zip.Unpack(true).empty());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57356u);
+}
+
+TEST_F(PacketTest, RealArchiverPacksAndUnpacks) {
+  test::ScratchDir source;
+  test::WriteFileBytes(source.File("SUMMARY"), "*** news.test\r\n1\tHello\r\n");
+  // A name that follows "SUMMARY" in the archiver's order on both targets.
+  test::WriteFileBytes(source.File("topics.txt"), "topics");
+  test::WriteFileBytes(packet, "an older packet");
+  settings.Set("Pack Command", test::ArchiverPath() + " a -tzip");
+  settings.Set("Unpack Command", test::ArchiverPath() + " x -y");
+
+  QrPacket out(packet);
+  ASSERT_TRUE(out.Pack({source.File("SUMMARY"), source.File("topics.txt")}, true));
+  EXPECT_EQ(test::ZipMemberNames(test::ReadFileBytes(packet)),
+            (std::vector<std::string>{"SUMMARY", "topics.txt"}));
+
+  std::string before;
+  os::GetCurrentDir(before);
+  QrPacket in(packet);
+  EXPECT_EQ(in.Unpack(true), std::vector<std::string>{FullPath(dir.File("SUMMARY"))});
+  EXPECT_EQ(test::ReadFileBytes(dir.File("SUMMARY")), "*** news.test\r\n1\tHello\r\n");
+  std::string after;
+  os::GetCurrentDir(after);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(PacketTest, PackReplacesThePacketAndNamesEveryFile) {
+  RecordPack();
+  test::WriteFileBytes(packet, "old");
+  const std::string spaced = dir.File("my topics.txt");
+  QrPacket out(packet);
+  ASSERT_TRUE(out.Pack({dir.File("a.txt"), spaced}, true));
+  EXPECT_FALSE(os::FileExists(packet));
+  // A path with a blank still reaches the command as one word.
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{packet, dir.File("a.txt"), spaced}));
+
+  ASSERT_TRUE(out.Pack({}, true));
+  EXPECT_EQ(Arguments(), std::vector<std::string>{packet});
+}
+
+TEST_F(PacketTest, PacketThatCannotBeDeletedIsNotPacked) {
+  RecordPack();
+  std::vector<std::string> undeletable = {dir.File("folder.zip")};
+  os::CreateDir(undeletable[0]);
+  test::WriteFileBytes(os::JoinPath(undeletable[0], "inside"), "x");
+  if (os::kPathSeparator == '\\') {
+    // On Win32 a read-only file cannot be deleted either.
+    undeletable.push_back(dir.File("readonly.zip"));
+    test::WriteFileBytes(undeletable[1], "old");
+    ASSERT_TRUE(os::SetReadOnly(undeletable[1], true));
+  }
+  for (const std::string& name : undeletable) {
+    test::BoxRecorder boxes;
+    QrPacket out(name);
+    EXPECT_FALSE(out.Pack({dir.File("a.txt")}, true)) << name;
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57412u);
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Could not create packet " + name + ".\n\n", 0), 0u);
+    EXPECT_FALSE(os::FileExists(record));
+  }
+  if (undeletable.size() > 1) os::SetReadOnly(undeletable[1], false);
+}
+
+TEST_F(PacketTest, UnpackTracesItsSteps) {
+  RecordUnpack();
+  settings.SetInt("ZIP Format", 0);
+  test::WriteFileBytes(packet, "x");
+  test::TakeLoggedLines();
+  QrPacket zip(packet);
+  zip.Unpack(true);
+  const std::string log = test::TakeLoggedLines(true);
+  std::size_t at = 0;
+  for (const std::string& line :
+       {std::string("ProcessZipFile called"), std::string("packet opened"), packet,
+        std::string("ProcessZipFile done"), "unpack_command=" + test::TestCommandPath(),
+        "packet_name=" + packet,
+        "SpawnCommand: " + test::TestCommandPath() + " record " + record + " " + packet,
+        std::string("CreateProcess succeeded"), std::string("Spawn succeeded")}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+}
+
+}  // namespace
