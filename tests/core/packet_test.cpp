@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/PACKET.h"
+#include "framework/SYSINFO.h"
 #include "platform/os/dirs.h"
 #include "platform/os/fileinfo.h"
 #include "tests/core/packet_support.h"
@@ -144,6 +145,30 @@ TEST_F(PacketTest, RealArchiverPacksAndUnpacks) {
   std::string after;
   os::GetCurrentDir(after);
   EXPECT_EQ(after, before);
+}
+
+TEST_F(PacketTest, UnderWin32sTheSummaryIsDeletedAndWatchedFor) {
+  test::ScratchDir source;
+  test::WriteFileBytes(source.File("SUMMARY"), "new summary");
+  settings.Set("Pack Command", test::ArchiverPath() + " a -tzip");
+  settings.Set("Unpack Command", test::ArchiverPath() + " x -y");
+  QrPacket out(packet);
+  ASSERT_TRUE(out.Pack({source.File("SUMMARY")}, true));
+  test::WriteFileBytes(dir.File("SUMMARY"), "old summary");
+
+  test::TakeLoggedLines();
+  runningUnderWin32s = true;
+  QrPacket in(packet);
+  const std::vector<std::string> files = in.Unpack(true);
+  runningUnderWin32s = false;
+  const std::string summary = FullPath(dir.File("SUMMARY"));
+  EXPECT_EQ(files, std::vector<std::string>{summary});
+  const std::string log = test::TakeLoggedLines(true);
+  const std::size_t deleting = log.find("deleting " + summary);
+  ASSERT_NE(deleting, std::string::npos) << log;
+  EXPECT_NE(log.find("Done waiting, go open " + summary, deleting), std::string::npos) << log;
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return test::ReadFileBytes(dir.File("SUMMARY")) == "new summary"; }));
 }
 
 TEST_F(PacketTest, PackReplacesThePacketAndNamesEveryFile) {

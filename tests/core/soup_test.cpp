@@ -102,19 +102,28 @@ TEST_F(SoupTest, MissingAttachmentIsReportedAndTheMessageStillWritten) {
   EXPECT_EQ(Bytes("00000000.MSG"), Batch("To: \nCc: \nSubject: \n\nReport\n"));
 }
 
-TEST_F(SoupTest, MessageThatCannotBeCreatedIsStillRegistered) {
+TEST_F(SoupTest, MessageThatCannotBeCreatedIsStillListedAndPacked) {
+  const std::string record = work.File("record.txt");
+  settings.Set("Pack Command", test::TestCommandPath() + " record " + record);
+  settings.Set("Reply File", work.File("reply.zip"));
   CreateOutgoingPacket();
   const std::string missing = temp_dir.File("missing");
-  test::TempDirOverride elsewhere(missing);
-  test::BoxRecorder boxes;
-  { QrSoupMessageMail message; }
-  ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].help_id, 57416u);
   const std::string stem = os::JoinPath(missing, "00000000");
-  EXPECT_EQ(boxes.boxes()[0].text.rfind("Could not create message file " + stem + ".MSG.\n\n", 0),
-            0u);
+  {
+    test::TempDirOverride elsewhere(missing);
+    test::BoxRecorder boxes;
+    { QrSoupMessageMail message; }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57416u);
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Could not create message file " + stem + ".MSG.\n\n", 0),
+              0u);
+  }
   EXPECT_EQ(theOutgoingPacket->files, std::vector<std::string>{stem});
-  theOutgoingPacket->files.clear();
+  test::BoxRecorder notice;
+  DestroyOutgoingPacket();
+  EXPECT_EQ(Bytes("REPLIES"), "00000000\tmail\tun\t1\n");
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ReadLines(record).size() == 4; }));
+  EXPECT_EQ(test::ReadLines(record)[2], stem + ".MSG");
 }
 
 TEST_F(SoupTest, MessageWithoutAnOutgoingPacketIsWrittenOnly) {
