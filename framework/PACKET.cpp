@@ -140,11 +140,11 @@ bool QrPacket::SpawnCommand(const std::string& command_line, bool wait,
   // Under Win32s nothing is waited for here; the caller watches for the file instead.
   if (!os::StartProcess(command_line, wait && !runningUnderWin32s, handles)) {
     const os::ErrorCode error = os::LastError();
-    Trace(caller, "CreateProcess failed", "");
+    Trace(caller, "CreateProcess failed", std::string());
     QrReportError(error, kCannotRunCommand, command_line);
     return false;
   }
-  Trace(caller, "CreateProcess succeeded", "");
+  Trace(caller, "CreateProcess succeeded", std::string());
   if (runningUnderWin32s) return true;
   if (wait) {
     const std::uint32_t result = os::WaitForProcess(handles);
@@ -226,7 +226,7 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
   Trace(scope, "unpack_command=", command);
   Trace(scope, "packet_name=", packetName);
   if (SpawnCommand(command + " " + CommandWord(packetName), wait, scope)) {
-    Trace(scope, "Spawn succeeded", "");
+    Trace(scope, "Spawn succeeded", std::string());
     if (runningUnderWin32s && wait) WaitForFinish(files.back());
   } else {
     files.clear();

@@ -52,7 +52,7 @@ TEST_F(SpawnCommandTest, MissingProgramIsOneReportAndFailure) {
       << boxes.boxes()[0].text;
   const std::string log = test::TakeLoggedLines(true);
   EXPECT_NE(log.find("SpawnCommand: nimbrel-no-such-command arg"), std::string::npos) << log;
-  EXPECT_NE(log.find("CreateProcess failed"), std::string::npos);
+  EXPECT_NE(log.find("CreateProcess failed\n"), std::string::npos);
   EXPECT_EQ(log.find("CreateProcess succeeded"), std::string::npos);
 }
 

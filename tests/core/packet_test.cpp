@@ -222,7 +222,8 @@ TEST_F(PacketTest, UnpackTracesItsSteps) {
         std::string("ProcessZipFile done"), "unpack_command=" + test::TestCommandPath(),
         "packet_name=" + packet,
         "SpawnCommand: " + test::TestCommandPath() + " record " + record + " " + packet,
-        std::string("CreateProcess succeeded"), std::string("Spawn succeeded")}) {
+        std::string("CreateProcess succeeded\n"), std::string("Spawn succeeded\n"),
+        std::string("QrPacket #")}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << "\n" << log;
   }

@@ -166,6 +166,9 @@ TEST_F(SoupTest, RealArchiverBuildsTheReplyPacketAtClose) {
                               Temp("REPLIES");
   const std::string log = test::TakeLoggedLines(true);
   EXPECT_NE(log.find("SpawnCommand: " + command), std::string::npos) << log;
+  const std::size_t tracked = log.find("QrSoupPacketOutgoing #");
+  ASSERT_NE(tracked, std::string::npos) << log;
+  EXPECT_NE(log.find(" destroyed", tracked), std::string::npos) << log;
 
   // Packing is not waited for: the packet is complete once its central directory is written.
   const std::vector<std::string> members = {"00000000.MSG", "00000001.MSG", "REPLIES"};
