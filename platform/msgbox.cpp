@@ -1,10 +1,11 @@
-// The process-wide message-box routine.
+// The process-wide message-box routine and beep.
 #include "platform/msgbox.h"
 
 namespace win {
 namespace {
 
 MessageBoxHandler current_handler = {DefaultMessageBox, nullptr};
+BeepRoutine current_beep = DefaultBeep;
 
 }  // namespace
 
@@ -16,6 +17,14 @@ MessageBoxHandler SetMessageBoxRoutine(MessageBoxRoutine routine, void* context)
   const MessageBoxHandler previous = current_handler;
   current_handler = routine != nullptr ? MessageBoxHandler{routine, context}
                                        : MessageBoxHandler{DefaultMessageBox, nullptr};
+  return previous;
+}
+
+void SoundBeep(unsigned type) { current_beep(type); }
+
+BeepRoutine SetBeepRoutine(BeepRoutine routine) {
+  const BeepRoutine previous = current_beep;
+  current_beep = routine != nullptr ? routine : DefaultBeep;
   return previous;
 }
 

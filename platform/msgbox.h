@@ -52,4 +52,12 @@ MessageBoxHandler SetMessageBoxRoutine(MessageBoxRoutine routine, void* context)
 // The default routine: a real box on Win32, the text on standard error elsewhere.
 int DefaultMessageBox(void* context, const std::string& text, unsigned type, unsigned help_id);
 
+// Sounds the system's beep for the icon of a box of `type` (kBoxIconExclamation, ...).
+void SoundBeep(unsigned type);
+// Replaces the beep (tests count them); nullptr restores the system's. Returns the previous.
+using BeepRoutine = void (*)(unsigned type);
+BeepRoutine SetBeepRoutine(BeepRoutine routine);
+// The system's beep; silent where there is none.
+void DefaultBeep(unsigned type);
+
 }  // namespace win

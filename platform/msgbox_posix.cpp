@@ -1,5 +1,5 @@
 // The default message box where there are no windows: the text on standard error, and the
-// answer that lets the program go on.
+// answer that lets the program go on. There is no beep.
 #include <cstdio>
 
 #include "platform/msgbox.h"
@@ -15,5 +15,7 @@ int DefaultMessageBox(void*, const std::string& text, unsigned type, unsigned) {
     default: return kAnswerOk;
   }
 }
+
+void DefaultBeep(unsigned) {}
 
 }  // namespace win

@@ -1,4 +1,5 @@
-// The default message box on Win32: a real box with the program's name as its caption.
+// The default message box on Win32: a real box with the program's name as its caption, and
+// the system's beeps.
 #include <windows.h>
 
 #include "platform/msgbox.h"
@@ -8,5 +9,7 @@ namespace win {
 int DefaultMessageBox(void*, const std::string& text, unsigned type, unsigned) {
   return ::MessageBoxA(nullptr, text.c_str(), "Nimbrel", type);
 }
+
+void DefaultBeep(unsigned type) { ::MessageBeep(type & kBoxIconMask); }
 
 }  // namespace win
