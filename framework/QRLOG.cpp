@@ -2,6 +2,7 @@
 #include "framework/QRLOG.h"
 
 #include <cstdio>
+#include <new>
 
 #include "framework/ASSERT.h"
 #include "framework/QRLOGENT.h"
@@ -14,6 +15,15 @@ namespace {
 constexpr unsigned kOpenLogFailed = 57417;
 constexpr unsigned kWriteFailed = 57378;
 constexpr unsigned kCloseFailed = 57359;
+
+// The process's objects of the diagnostic layer, in the order they must be made (and the
+// reverse of the one they are destroyed in): the system facts, the map of memory handlers (made
+// by the log's handler base), the home directory's cache, then the log.
+QrLog& MakeProcessLog() {
+  QrWorkOutSystemFacts();
+  static QrLog log;
+  return log;
+}
 
 // The log exists from the program's load, before the application object.
 [[maybe_unused]] const bool log_created_at_load = (QrLog::Instance(), true);
@@ -29,7 +39,7 @@ std::string QrFormatDuration(os::Seconds seconds) {
 }
 
 QrLog& QrLog::Instance() {
-  static QrLog log;
+  static QrLog& log = MakeProcessLog();
   return log;
 }
 
@@ -52,11 +62,17 @@ void QrLog::Append(QrLogEntry* entry) {
     first_ = entry;
   last_ = entry;
   ++entry_count_;
+  ++appended_count_;
 }
 
 std::uint16_t QrLog::NextSerial(const win::RuntimeClass* cls) {
-  std::uint16_t& count = class_counts_[cls];
-  return ++count;
+  try {
+    std::uint16_t& count = class_counts_[cls];
+    return ++count;
+  } catch (const std::bad_alloc&) {
+    // The class's first object found no memory for its count: it goes uncounted.
+    return 0;
+  }
 }
 
 void QrLog::DiscardEntries() {
@@ -76,6 +92,19 @@ bool QrLog::Reclaim() {
 }
 
 void QrLog::WriteLogFile(const char* file_name, bool detailed) {
+  // The memory handler may ask for a write from inside one whose allocation failed; the outer
+  // write is walking the entries, so the inner one must leave them alone.
+  if (writing_) return;
+  writing_ = true;
+  try {
+    WriteFile(file_name, detailed);
+  } catch (const std::bad_alloc&) {
+    // What was written stays written and freed; the rest waits for the next write.
+  }
+  writing_ = false;
+}
+
+void QrLog::WriteFile(const char* file_name, bool detailed) {
   const std::string name = file_name != nullptr ? file_name : "QrLog.txt";
   const std::string path = GetHomeDirectory() + name;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "framework/QRMEMORY.h"
 #include "platform/object.h"
 #include "platform/os/clock.h"
 
@@ -52,7 +53,8 @@ class QrLogEntry : public CObject {
   std::uint16_t serial_;
 };
 
-class QrLog {
+// The log is the program's memory handler: writing its entries out frees them.
+class QrLog : public virtual QrMemoryHandler {
  public:
   // The one log of the process: created before any other object of the program, destroyed
   // after all of them.
@@ -61,7 +63,7 @@ class QrLog {
   QrLog();
   QrLog(const QrLog&) = delete;
   QrLog& operator=(const QrLog&) = delete;
-  ~QrLog();
+  ~QrLog() override;
 
   // Takes ownership of `entry`; a null entry (one that could not be allocated) is left out.
   void Append(QrLogEntry* entry);
@@ -69,17 +71,21 @@ class QrLog {
   std::uint16_t NextSerial(const win::RuntimeClass* cls);
 
   // Writes the gathered entries, the header on the run's first write. `file_name` null means
-  // "QrLog.txt". The file lies in the home directory.
+  // "QrLog.txt". The file lies in the home directory. A write asked for while one is under
+  // way (memory ran short inside it) does nothing.
   void WriteLogFile(const char* file_name = nullptr, bool detailed = false);
   // Writes the log to free its entries; true when that freed any.
-  bool Reclaim();
+  bool Reclaim() override;
   // Frees every gathered entry without writing it.
   void DiscardEntries();
 
   std::size_t entry_count() const { return entry_count_; }
+  // How many entries have been appended in the log's life, written or not.
+  std::uint64_t appended_count() const { return appended_count_; }
   os::Seconds start_time() const { return start_time_; }
 
  private:
+  void WriteFile(const char* file_name, bool detailed);
   bool WriteContents(os::TextFile& file, bool detailed);
   bool WriteEntries(os::TextFile& file, bool detailed);
   bool WriteObjectCounts(os::TextFile& file);
@@ -88,9 +94,11 @@ class QrLog {
   QrLogEntry* first_ = nullptr;
   QrLogEntry* last_ = nullptr;
   std::size_t entry_count_ = 0;
+  std::uint64_t appended_count_ = 0;
   std::unordered_map<const win::RuntimeClass*, std::uint16_t> class_counts_;
   std::string indentation_;
   bool file_started_ = false;
+  bool writing_ = false;
 };
 
 // The tracking record, inherited as a virtual base by the program's own classes; the

@@ -5,6 +5,7 @@
 
 #include "framework/QRLOG.h"
 #include "framework/QRLOGENT.h"
+#include "framework/SYSINFO.h"
 #include "platform/os/clock.h"
 #include "platform/os/dirs.h"
 #include "platform/os/env.h"
@@ -155,21 +156,33 @@ TEST_F(LogTest, ObjectCountsListClassesWithNoLivingObject) {
   EXPECT_NE(written.find("\tElapsed time "), std::string::npos);
 }
 
-TEST(LogFile, FirstWriteCreatesLaterWritesAppend) {
+TEST(LogFile, FirstWriteCreatesWithTheHeaderLaterWritesAppend) {
   const std::string path = test::TestHomeDirectory() + "twice.txt";
   test::WriteFileBytes(path, "left from an earlier run\r\n");
   QrLog log;
   log.Append(new QrMessageEntry("first"));
   log.WriteLogFile("twice.txt");
   const std::string once = test::ReadFileBytes(path);
-  EXPECT_EQ(once.rfind("first\r\n", 0), 0u) << once;
+  EXPECT_EQ(once.rfind("\tNimbrel version ", 0), 0u) << once;
+  EXPECT_NE(once.find("\r\n\tOS Version "), std::string::npos) << once;
+  EXPECT_NE(once.find("\r\nfirst\r\n"), std::string::npos) << once;
+  EXPECT_EQ(once.find("earlier run"), std::string::npos) << once;
   log.Append(new QrMessageEntry("second"));
   log.WriteLogFile("twice.txt");
   const std::string twice = test::ReadFileBytes(path);
   ASSERT_EQ(twice.rfind(once, 0), 0u);
   const std::string appended = twice.substr(once.size());
   EXPECT_EQ(appended.rfind("second\r\n", 0), 0u) << appended;
-  EXPECT_NE(appended.find("# obj\tClass name\r\n"), std::string::npos);
+  EXPECT_EQ(appended.find("\tOS Version "), std::string::npos) << "header once: " << appended;
+  // The closing sections come with every write.
+  for (const std::string& write : {once, appended}) {
+    EXPECT_NE(write.find("# obj\tClass name\r\n"), std::string::npos);
+    EXPECT_NE(write.find("\tElapsed time "), std::string::npos);
+    if (QrReportsProcessFacts()) {
+      EXPECT_NE(write.find("\tMemory load "), std::string::npos) << write;
+      EXPECT_NE(write.find("\tKernel time "), std::string::npos) << write;
+    }
+  }
   EXPECT_EQ(log.entry_count(), 0u);
 }
 
@@ -217,7 +230,9 @@ TEST(LogFile, ExitWritesOnlyWhenAsked) {
     log.Append(new QrMessageEntry("written at exit"));
   }
   os::UnsetEnv("QR_ALWAYS_LOG");
-  EXPECT_EQ(test::ReadFileBytes(path).find("written at exit\r\n"), 0u);
+  const std::string written = test::ReadFileBytes(path);
+  EXPECT_EQ(written.rfind("\tNimbrel version ", 0), 0u) << written;
+  EXPECT_NE(written.find("\r\nwritten at exit\r\n"), std::string::npos) << written;
 }
 
 TEST(LogFile, ReclaimSaysWhetherEntriesWereFreed) {

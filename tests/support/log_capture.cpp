@@ -16,6 +16,16 @@ std::string WriteLogAndReadAddition(bool detailed) {
 
 std::string TakeLoggedLines(bool detailed) {
   std::string written = WriteLogAndReadAddition(detailed);
+  // The run's first write opens with the header, whose every line starts with a tab.
+  if (written.rfind("\tNimbrel version ", 0) == 0 ||
+      written.rfind("\tCould not retrieve file version info", 0) == 0) {
+    std::size_t at = 0;
+    while (at < written.size() && written[at] == '\t') {
+      const std::size_t end = written.find('\n', at);
+      at = end == std::string::npos ? written.size() : end + 1;
+    }
+    written.erase(0, at);
+  }
   // Each write closes with the memory, object-count and times sections; the entries come before.
   for (const char* section : {"\tMemory load ", "# obj\tClass name\r\n"}) {
     const std::size_t at = written.find(section);

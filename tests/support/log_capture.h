@@ -10,7 +10,7 @@ namespace test {
 std::string WriteLogAndReadAddition(bool detailed = false);
 
 // The entries gathered since the last call, rendered as a brief write would render them, with
-// the sections that close a write left out.
+// the header and the sections that close a write left out.
 std::string TakeLoggedLines(bool detailed = false);
 
 }  // namespace test
