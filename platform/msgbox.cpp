@@ -6,11 +6,24 @@ namespace {
 
 MessageBoxHandler current_handler = {DefaultMessageBox, nullptr};
 BeepRoutine current_beep = DefaultBeep;
+MessageBoxHandler application_handler = {nullptr, nullptr};
 
 }  // namespace
 
 int ShowMessageBox(const std::string& text, unsigned type, unsigned help_id) {
+  if (application_handler.routine != nullptr)
+    return application_handler.routine(application_handler.context, text, type, help_id);
+  return CallMessageBoxRoutine(text, type, help_id);
+}
+
+int CallMessageBoxRoutine(const std::string& text, unsigned type, unsigned help_id) {
   return current_handler.routine(current_handler.context, text, type, help_id);
+}
+
+MessageBoxHandler SetApplicationMessageBox(MessageBoxRoutine routine, void* context) {
+  const MessageBoxHandler previous = application_handler;
+  application_handler = {routine, routine != nullptr ? context : nullptr};
+  return previous;
 }
 
 MessageBoxHandler SetMessageBoxRoutine(MessageBoxRoutine routine, void* context) {

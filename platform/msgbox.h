@@ -49,6 +49,13 @@ struct MessageBoxHandler {
 };
 MessageBoxHandler SetMessageBoxRoutine(MessageBoxRoutine routine, void* context);
 
+// The application's handling of boxes (its DoMessageBox): while one is installed,
+// ShowMessageBox hands every box to it, and it shows them with CallMessageBoxRoutine. nullptr
+// removes it. Returns the previous handler.
+MessageBoxHandler SetApplicationMessageBox(MessageBoxRoutine routine, void* context);
+// Shows a box with the installed routine, past the application's handling.
+int CallMessageBoxRoutine(const std::string& text, unsigned type, unsigned help_id);
+
 // The default routine: a real box on Win32, the text on standard error elsewhere.
 int DefaultMessageBox(void* context, const std::string& text, unsigned type, unsigned help_id);
 

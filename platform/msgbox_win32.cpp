@@ -1,5 +1,5 @@
-// The default message box on Win32: a real box with the program's name as its caption, and
-// the system's beeps.
+// The default message box on Win32: a real box with the program's name as its caption, owned
+// by the thread's active window so that the box is modal to it; and the system's beeps.
 #include <windows.h>
 
 #include "platform/msgbox.h"
@@ -7,7 +7,7 @@
 namespace win {
 
 int DefaultMessageBox(void*, const std::string& text, unsigned type, unsigned) {
-  return ::MessageBoxA(nullptr, text.c_str(), "Nimbrel", type);
+  return ::MessageBoxA(::GetActiveWindow(), text.c_str(), "Nimbrel", type);
 }
 
 void DefaultBeep(unsigned type) { ::MessageBeep(type & kBoxIconMask); }

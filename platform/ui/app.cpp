@@ -1,0 +1,135 @@
+// The application object's life, its message loop and its message boxes.
+#include "platform/ui/app.h"
+
+#include "platform/msgbox.h"
+#include "platform/strings.h"
+#include "platform/ui/help.h"
+#include "platform/ui/window.h"
+
+namespace win {
+
+WIN_DEFINE_CLASS(App, CObject)
+
+namespace {
+
+const unsigned kIdAppName = 57344;
+
+App* current_app = nullptr;
+int escaped_exception_count = 0;
+
+std::string ModuleDirectory(HINSTANCE instance) {
+  char path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameA(instance, path, sizeof path);
+  std::string directory(path, length < sizeof path ? length : 0);
+  const std::size_t slash = directory.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
+}
+
+}  // namespace
+
+App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResource(kIdAppName)) {
+  if (app_name_.empty()) app_name_ = "Nimbrel";
+  help_file_ = ModuleDirectory(instance_) + app_name_ + ".HLP";
+  current_app = this;
+  SetApplicationMessageBox(BoxRoutine, this);
+}
+
+App::~App() {
+  if (current_app == this) {
+    SetApplicationMessageBox(nullptr, nullptr);
+    current_app = nullptr;
+  }
+}
+
+App* App::Current() { return current_app; }
+
+bool App::InitInstance() { return true; }
+
+int App::ExitInstance() { return exit_code_; }
+
+int App::Run() {
+  while (PumpWaitingMessages()) ::WaitMessage();
+  return ExitInstance();
+}
+
+void App::ProcessMessage(MSG& msg) {
+  if (PreTranslateMessage(msg)) return;
+  ::TranslateMessage(&msg);
+  ::DispatchMessageA(&msg);
+}
+
+bool App::PumpWaitingMessages() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      exit_code_ = static_cast<int>(msg.wParam);
+      quit_received_ = true;
+      return false;
+    }
+    ProcessMessage(msg);
+  }
+  DoIdleWork();
+  return true;
+}
+
+void App::DoIdleWork() {
+  MSG msg;
+  for (long count = 0; OnIdle(count); ++count) {
+    if (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+  }
+}
+
+bool App::PreTranslateMessage(MSG& msg) {
+  if (help_mode_ && HandleHelpModeMessage(msg)) return true;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && ::GetKeyState(VK_CONTROL) >= 0 &&
+      ::GetKeyState(VK_MENU) >= 0) {
+    if (::GetKeyState(VK_SHIFT) < 0)
+      EnterHelpMode();
+    else
+      OnHelp();
+    return true;
+  }
+  for (HWND at = msg.hwnd; at != nullptr; at = ::GetParent(at)) {
+    Window* window = Window::FromHandle(at);
+    if (window != nullptr && window->PreTranslateMessage(msg)) return true;
+    if (!(::GetWindowLongA(at, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return false;
+}
+
+bool App::OnIdle(long) { return false; }
+
+bool App::OnCommand(UINT id, UINT) {
+  switch (id) {
+    case kIdHelp: OnHelp(); return true;
+    case kIdContextHelp: EnterHelpMode(); return true;
+    case kIdHelpIndex:
+    case kIdDefaultHelp: WinHelp(0, kHelpIndex); return true;
+    case kIdHelpUsing: WinHelp(0, kHelpOnHelp); return true;
+    default: return false;
+  }
+}
+
+int App::DoMessageBox(const std::string& text, unsigned type, unsigned help_id) {
+  return CallMessageBoxRoutine(text, type, help_id);
+}
+
+int App::BoxRoutine(void* self, const std::string& text, unsigned type, unsigned help_id) {
+  return static_cast<App*>(self)->DoMessageBox(text, type, help_id);
+}
+
+int App::escaped_exceptions() { return escaped_exception_count; }
+
+void App::NoteEscapedException(UINT msg) {
+  ++escaped_exception_count;
+  char text[80];
+  wsprintfA(text, "Nimbrel: an exception was stopped in the handler of message 0x%04X\n", msg);
+  ::OutputDebugStringA(text);
+}
+
+int RunApplication(App& app) {
+  if (!app.InitInstance()) return app.ExitInstance();
+  return app.Run();
+}
+
+}  // namespace win

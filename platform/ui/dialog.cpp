@@ -1,0 +1,213 @@
+// Dialogs: the dialog procedure, the modal loop, modeless creation, centring, the defaults.
+#include "platform/ui/dialog.h"
+
+#include "platform/ui/app.h"
+#include "platform/ui/exchange.h"
+#include "platform/ui/help.h"
+
+namespace win {
+
+WIN_DEFINE_CLASS(Dialog, Window)
+
+namespace {
+
+// Messages whose answer a dialog procedure returns itself instead of through DWLP_MSGRESULT.
+bool AnswersDirectly(UINT msg) {
+  switch (msg) {
+    case WM_INITDIALOG:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON: return true;
+    default: return false;
+  }
+}
+
+RECT WorkAreaOf(HWND hwnd) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoA(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  return monitor.rcWork;
+}
+
+}  // namespace
+
+Dialog::Dialog(UINT template_id, Window* parent) : template_id_(template_id), parent_(parent) {}
+
+HWND Dialog::OwnerWindow(bool for_modal) const {
+  HWND owner = parent_ != nullptr ? parent_->hwnd() : nullptr;
+  if (owner == nullptr && for_modal) owner = ::GetActiveWindow();
+  if (owner == nullptr && App::Current() != nullptr && App::Current()->main_window() != nullptr)
+    owner = App::Current()->main_window()->hwnd();
+  return owner != nullptr ? TopLevelOf(owner) : nullptr;
+}
+
+bool Dialog::Create() {
+  HWND hwnd =
+      ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
+                           OwnerWindow(false), DialogProcedure, reinterpret_cast<LPARAM>(this));
+  return hwnd != nullptr;
+}
+
+INT_PTR Dialog::DoModal() {
+  HWND owner = OwnerWindow(true);
+  running_modal_ = true;
+  ended_ = false;
+  result_ = -1;
+  HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
+                                   owner, DialogProcedure, reinterpret_cast<LPARAM>(this));
+  if (hwnd == nullptr) {
+    running_modal_ = false;
+    return -1;
+  }
+  const bool disable_owner = owner != nullptr && ::IsWindowEnabled(owner);
+  if (disable_owner) ::EnableWindow(owner, FALSE);
+  if (!ended_) {
+    ::ShowWindow(hwnd, SW_SHOW);
+    RunModalLoop();
+  }
+  // The owner comes back before the dialog goes, so that it is activated in its place.
+  if (disable_owner) ::EnableWindow(owner, TRUE);
+  if (owner != nullptr && ::GetActiveWindow() == hwnd) ::SetActiveWindow(owner);
+  ::DestroyWindow(hwnd);
+  running_modal_ = false;
+  return result_;
+}
+
+void Dialog::RunModalLoop() {
+  App* app = App::Current();
+  MSG msg;
+  while (!ended_) {
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (app != nullptr) app->DoIdleWork();
+      if (!ended_ && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      // The program is ending: the dialog gives way, and the main loop sees the quit too.
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      EndDialog(IDCANCEL);
+      break;
+    }
+    if (app != nullptr) {
+      app->ProcessMessage(msg);
+    } else if (!::IsDialogMessageA(hwnd(), &msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+}
+
+void Dialog::EndDialog(int result) {
+  result_ = result;
+  ended_ = true;
+  if (!running_modal_ && hwnd() != nullptr) ::ShowWindow(hwnd(), SW_HIDE);
+}
+
+bool Dialog::UpdateData(bool save_and_validate) {
+  DataExchange exchange(*this, save_and_validate);
+  DoDataExchange(exchange);
+  return !exchange.failed();
+}
+
+void Dialog::CenterWindow() {
+  HWND owner = ::GetWindow(hwnd(), GW_OWNER);
+  const RECT work = WorkAreaOf(owner != nullptr ? owner : hwnd());
+  RECT around = work;
+  if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
+    ::GetWindowRect(owner, &around);
+  RECT own;
+  ::GetWindowRect(hwnd(), &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  int left = around.left + (around.right - around.left - width) / 2;
+  int top = around.top + (around.bottom - around.top - height) / 2;
+  // Kept within the work area, so no part of the dialog is off the screen.
+  if (left + width > work.right) left = work.right - width;
+  if (top + height > work.bottom) top = work.bottom - height;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  ::SetWindowPos(hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Dialog::DoDataExchange(DataExchange&) {}
+
+BOOL Dialog::OnInitDialog() {
+  UpdateData(false);
+  return TRUE;
+}
+
+void Dialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool Dialog::PreTranslateMessage(MSG& msg) {
+  return hwnd() != nullptr && ::IsDialogMessageA(hwnd(), &msg) != FALSE;
+}
+
+bool Dialog::OnCommand(UINT id, UINT code, HWND) {
+  if (code != BN_CLICKED && code != 1) return false;
+  switch (id) {
+    case IDOK: OnOK(); return true;
+    case IDCANCEL: OnCancel(); return true;
+    case kIdHelp: OnCommandHelp(0); return true;
+    default: return false;
+  }
+}
+
+bool Dialog::OnHelpInfo(const HELPINFO*) {
+  OnCommandHelp(0);
+  return true;
+}
+
+bool Dialog::OnCommandHelp(LPARAM context) {
+  if (App::Current() == nullptr) return false;
+  App::Current()->WinHelp(
+      context != 0 ? static_cast<ULONG_PTR>(context) : kHelpBaseDialog + help_id(), kHelpContext);
+  return true;
+}
+
+LRESULT Dialog::OnHelpHitTest(POINT) { return kHelpBaseDialog + help_id(); }
+
+bool Dialog::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (msg == WM_INITDIALOG) {
+    result = OnInitDialog();
+    return true;
+  }
+  return Window::OnMessage(msg, wparam, lparam, result);
+}
+
+LRESULT Dialog::DefaultProc(UINT, WPARAM, LPARAM) { return 0; }
+
+INT_PTR CALLBACK Dialog::DialogProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto* dialog = static_cast<Dialog*>(FromHandle(hwnd));
+  if (dialog == nullptr && msg == WM_INITDIALOG) {
+    dialog = reinterpret_cast<Dialog*>(lparam);
+    if (dialog != nullptr) dialog->Attach(hwnd);
+  }
+  if (dialog == nullptr) return FALSE;
+
+  bool handled = false;
+  const LRESULT result = dialog->Dispatch(msg, wparam, lparam, handled);
+  // The handler may have destroyed the window (and a modeless object itself): from here on
+  // only the window handle is used, except for the last message.
+  if (msg == WM_NCDESTROY) {
+    dialog->WindowGone();
+    return FALSE;
+  }
+  if (!handled) return FALSE;
+  if (AnswersDirectly(msg)) return static_cast<INT_PTR>(result);
+  ::SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,71 @@
+// Dialogs from templates in the resources: modal in a loop of our own, or modeless.
+#pragma once
+
+#include "platform/ui/window.h"
+
+namespace win {
+
+class DataExchange;
+
+class Dialog : public Window {
+  WIN_DECLARE_CLASS(Dialog);
+
+ public:
+  // The dialog of template `template_id`; `parent` owns it (nullptr: the application's main
+  // window for a modeless dialog, the active window for a modal one).
+  explicit Dialog(UINT template_id, Window* parent = nullptr);
+
+  UINT template_id() const { return template_id_; }
+  // The dialog's help id is its template id.
+  UINT help_id() const { return template_id_; }
+
+  // Creates the modeless window; false when the system refused (LastError says why).
+  bool Create();
+  // Runs the dialog modally with its owner disabled; returns the result given to EndDialog,
+  // or -1 when the window could not be created.
+  INT_PTR DoModal();
+  // Ends a modal dialog with `result`; a modeless one is only hidden.
+  void EndDialog(int result);
+  bool running_modal() const { return running_modal_; }
+
+  // Runs the data exchange: towards the controls, or from them with validation. False when
+  // a value was refused (the user has been told and the control has the focus).
+  bool UpdateData(bool save_and_validate);
+  // Centres the dialog on its owner window, or on the screen's work area when it has no
+  // visible owner.
+  void CenterWindow();
+
+  virtual void DoDataExchange(DataExchange& exchange);
+  // The platform's initialisation: data towards the controls; TRUE lets the system set the
+  // focus.
+  virtual BOOL OnInitDialog();
+  // Data from the controls, then the end with IDOK when they are all accepted.
+  virtual void OnOK();
+  virtual void OnCancel();
+
+  bool PreTranslateMessage(MSG& msg) override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
+  bool OnHelpInfo(const HELPINFO* info) override;
+  // Help on the dialog's own topic unless a context is given.
+  bool OnCommandHelp(LPARAM context) override;
+  LRESULT OnHelpHitTest(POINT point) override;
+
+ protected:
+  bool OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+  // A dialog's fallback is the dialog manager's, reached by not handling the message.
+  LRESULT DefaultProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+
+  static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+ private:
+  HWND OwnerWindow(bool for_modal) const;
+  void RunModalLoop();
+
+  UINT template_id_;
+  Window* parent_;
+  bool running_modal_ = false;
+  bool ended_ = false;
+  int result_ = -1;
+};
+
+}  // namespace win

@@ -1,0 +1,53 @@
+// Data exchange between a dialog's values and its controls, with validation when saving.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace win {
+
+class Dialog;
+
+// Prompts of the exchange (in the message table).
+enum : unsigned {
+  kPromptParseInt = 61184,       // "Please enter an integer."
+  kPromptParseIntRange = 61185,  // "Please enter an integer between %1 and %2."
+};
+
+// One run of a dialog's DoDataExchange. Towards the controls (`saving` false) every value is
+// shown; from them every value is read and checked in turn, and the first refusal tells the
+// user, puts the focus on its control and ends the run: later exchanges then do nothing.
+class DataExchange {
+ public:
+  DataExchange(Dialog& dialog, bool saving) : dialog_(dialog), saving_(saving) {}
+
+  bool saving() const { return saving_; }
+  bool failed() const { return failed_; }
+
+  // An edit control's text.
+  void Text(int control_id, std::string& value);
+  // An edit control's text as a decimal integer.
+  void Integer(int control_id, std::int32_t& value);
+  // When saving, `value` must lie in [minimum, maximum]; nothing happens towards the controls.
+  void IntegerRange(int control_id, std::int32_t value, std::int32_t minimum, std::int32_t maximum);
+  // A check box: 0 clear, 1 checked, 2 indeterminate.
+  void Check(int control_id, int& value);
+  // A drop-down list's selected index, -1 for none.
+  void ListIndex(int control_id, int& index);
+
+ private:
+  HWND Control(int control_id) const;
+  void Refuse(int control_id, const std::string& text, unsigned prompt_id);
+
+  Dialog& dialog_;
+  bool saving_;
+  bool failed_ = false;
+};
+
+// Reads a decimal integer, with blanks around it allowed; false for anything else, or for a
+// number outside 32 bits.
+bool ParseInteger(const std::string& text, std::int32_t& value);
+
+}  // namespace win

@@ -1,0 +1,76 @@
+// The shared pieces of the window tests.
+#include "tests/gui/gui_support.h"
+
+namespace test {
+
+bool TestApp::OnIdle(long count) {
+  ++idle_calls;
+  win::App::OnIdle(count);
+  if (steps_.empty()) return false;
+  std::function<void()> step = std::move(steps_.front());
+  steps_.pop_front();
+  step();
+  return !steps_.empty();
+}
+
+HelpRecorder::HelpRecorder() : previous_(win::SetHelpRoutine(Record, this)) {}
+
+HelpRecorder::~HelpRecorder() { win::SetHelpRoutine(previous_.routine, previous_.context); }
+
+std::vector<ULONG_PTR> HelpRecorder::contexts() const {
+  std::vector<ULONG_PTR> result;
+  for (const RecordedHelp& call : calls_)
+    if (call.command == win::kHelpContext) result.push_back(call.data);
+  return result;
+}
+
+bool HelpRecorder::Record(void* self, HWND window, const std::string& file, UINT command,
+                          ULONG_PTR data) {
+  static_cast<HelpRecorder*>(self)->calls_.push_back({window, file, command, data});
+  return true;
+}
+
+void PumpUntilIdle() {
+  win::App* app = win::App::Current();
+  for (int round = 0; round < 100; ++round) {
+    MSG msg;
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (app != nullptr) app->DoIdleWork();
+      if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+    }
+    if (app != nullptr) {
+      if (!app->PumpWaitingMessages()) return;
+    } else {
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+    }
+  }
+}
+
+void FocusOn(HWND window) {
+  HWND top = ::GetAncestor(window, GA_ROOT);
+  ::SetActiveWindow(top);
+  ::SetFocus(window);
+}
+
+void TypeInto(HWND edit, const std::string& text) {
+  ::SendMessageA(edit, EM_SETSEL, 0, -1);
+  ::SendMessageA(edit, WM_CLEAR, 0, 0);
+  for (char c : text) ::PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  PumpUntilIdle();
+}
+
+std::string TextOf(HWND window) {
+  char text[512];
+  const int length = ::GetWindowTextA(window, text, sizeof text);
+  return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+void Click(HWND dialog, int id) {
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+}  // namespace test

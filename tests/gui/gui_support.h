@@ -1,0 +1,68 @@
+// What the window tests share: an application that runs scripted steps when idle, a help
+// recorder, and helpers that drive windows with messages.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/app.h"
+#include "platform/ui/help.h"
+
+namespace test {
+
+// The application of the tests, made without the program's WinMain. Steps given to Then run
+// one by one whenever a message loop (the main one or a modal dialog's) has nothing to do.
+class TestApp : public win::App {
+ public:
+  void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  bool steps_pending() const { return !steps_.empty(); }
+  bool OnIdle(long count) override;
+
+  int idle_calls = 0;
+
+ private:
+  std::deque<std::function<void()>> steps_;
+};
+
+struct RecordedHelp {
+  HWND window;
+  std::string file;
+  UINT command;
+  ULONG_PTR data;
+};
+
+// Records the help calls made while it exists; no help window opens.
+class HelpRecorder {
+ public:
+  HelpRecorder();
+  HelpRecorder(const HelpRecorder&) = delete;
+  HelpRecorder& operator=(const HelpRecorder&) = delete;
+  ~HelpRecorder();
+
+  const std::vector<RecordedHelp>& calls() const { return calls_; }
+  // The topics of the context calls, in order.
+  std::vector<ULONG_PTR> contexts() const;
+
+ private:
+  static bool Record(void* self, HWND window, const std::string& file, UINT command,
+                     ULONG_PTR data);
+
+  std::vector<RecordedHelp> calls_;
+  win::HelpHandler previous_;
+};
+
+// Handles every waiting message and the idle work, until nothing is left.
+void PumpUntilIdle();
+// Makes `window`'s top-level window active and gives `window` the focus.
+void FocusOn(HWND window);
+// Types `text` into an edit control, replacing what it held, as keyboard characters would.
+void TypeInto(HWND edit, const std::string& text);
+std::string TextOf(HWND window);
+// Sends a command as a button click or a menu choice would.
+void Click(HWND dialog, int id);
+
+}  // namespace test
