@@ -101,8 +101,11 @@ void Window::WindowGone() {
 }
 
 bool Window::RouteCommand(UINT id, UINT code, HWND control) {
+  // A control's notification is the business of the window it was sent to alone.
+  if (!IsMenuOrAcceleratorCommand(control)) return OnCommand(id, code, control);
+
   HWND focus = ::GetFocus();
-  if (IsMenuOrAcceleratorCommand(control) && focus != nullptr && ::IsChild(hwnd_, focus)) {
+  if (focus != nullptr && ::IsChild(hwnd_, focus)) {
     for (HWND at = focus; at != nullptr && at != hwnd_; at = ::GetParent(at)) {
       Window* window = FromHandle(at);
       if (window != nullptr && window->OnCommand(id, code, control)) return true;

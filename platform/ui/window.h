@@ -43,9 +43,9 @@ class Window : public CObject {
               DWORD ex_style = 0, HMENU menu_or_id = nullptr, const char* class_name = nullptr);
   bool DestroyWindow();
 
-  // Offers a command to the handlers of this window's chain and then to the application:
-  // for a menu or accelerator command first the windows from the focus up to this one, then
-  // this window and its parents and owners. True when one of them handled it.
+  // Offers a menu or accelerator command to the windows from the focus up to this one, then
+  // to this window and its parents and owners, then to the application; a control's
+  // notification to this window alone. True when one of them handled it.
   bool RouteCommand(UINT id, UINT code, HWND control);
 
   // Sees every message for this window or its children before it is dispatched; true when

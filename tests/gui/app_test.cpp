@@ -1,1 +1,133 @@
-// placeholder
+// The application object: its loop, message boxes, profile settings and wait cursor.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "framework/ASSERT.h"
+#include "platform/msgbox.h"
+#include "platform/os/settings.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/box_recorder.h"
+
+namespace test {
+namespace {
+
+// Counts what reaches its DoMessageBox, and changes the icon the way a program's own may.
+class BoxingApp : public TestApp {
+ public:
+  int DoMessageBox(const std::string& text, unsigned type, unsigned help_id) override {
+    seen.push_back(text);
+    return TestApp::DoMessageBox(text, (type & ~win::kBoxIconMask) | win::kBoxIconInformation,
+                                 help_id);
+  }
+  std::vector<std::string> seen;
+};
+
+TEST(AppBoxes, EveryBoxGoesThroughDoMessageBoxOnceTheApplicationExists) {
+  BoxRecorder boxes;
+  {
+    BoxingApp app;
+    QrReportError(0, 57358);
+    ASSERT_EQ(app.seen.size(), 1u);
+    EXPECT_EQ(app.seen[0].rfind("Available memory is running low.", 0), 0u) << app.seen[0];
+    ASSERT_EQ(boxes.boxes().size(), 1u) << "the recorder still sees the box";
+    EXPECT_EQ(boxes.boxes()[0].type & win::kBoxIconMask, win::kBoxIconInformation);
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57358u);
+  }
+  // Before (and after) the application, the process-wide routine alone serves.
+  win::ShowMessageBox("alone", win::kBoxOk, 0);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes()[1].text, "alone");
+  EXPECT_EQ(boxes.boxes()[1].type, win::kBoxOk);
+}
+
+class LoopApp : public TestApp {
+ public:
+  bool InitInstance() override {
+    ++init_calls;
+    return init_result;
+  }
+  int ExitInstance() override {
+    ++exit_calls;
+    return TestApp::ExitInstance();
+  }
+  bool init_result = true;
+  int init_calls = 0;
+  int exit_calls = 0;
+};
+
+TEST(AppLoop, RunDoesIdleWorkUntilQuitAndReturnsTheExitCode) {
+  LoopApp app;
+  int steps = 0;
+  app.Then([&] { ++steps; });
+  app.Then([&] {
+    ++steps;
+    ::PostQuitMessage(5);
+  });
+  EXPECT_EQ(win::RunApplication(app), 5);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(app.init_calls, 1);
+  EXPECT_EQ(app.exit_calls, 1);
+  EXPECT_TRUE(app.quit_received());
+}
+
+TEST(AppLoop, FailedInitialisationEndsAtOnce) {
+  LoopApp app;
+  app.init_result = false;
+  bool ran = false;
+  app.Then([&] { ran = true; });
+  EXPECT_EQ(win::RunApplication(app), 0);
+  EXPECT_FALSE(ran) << "no loop ran";
+  EXPECT_EQ(app.exit_calls, 1);
+}
+
+bool KeyExists(const std::string& path) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  ::RegCloseKey(key);
+  return true;
+}
+
+TEST(AppProfile, ValuesLiveUnderTheCompanyKeyAndMissingOnesGiveTheDefault) {
+  TestApp app;
+  EXPECT_EQ(app.app_name(), "Nimbrel");
+  app.SetRegistryKey("QorvathTest");
+  EXPECT_EQ(app.GetProfileString("Packets", "Summary File", "summary.zip"), "summary.zip");
+  EXPECT_EQ(app.GetProfileInt("Threads", "Expiration", 30), 30);
+  EXPECT_FALSE(KeyExists("Software\\QorvathTest\\Nimbrel")) << "reading writes nothing";
+
+  EXPECT_TRUE(app.WriteProfileString("Packets", "Summary File", "C:\\news\\summary.zip"));
+  EXPECT_TRUE(app.WriteProfileInt("Threads", "Expiration", -7));
+  EXPECT_TRUE(KeyExists("Software\\QorvathTest\\Nimbrel\\Packets"));
+  EXPECT_EQ(app.GetProfileString("Packets", "Summary File"), "C:\\news\\summary.zip");
+  EXPECT_EQ(app.GetProfileInt("Threads", "Expiration", 30), -7);
+  EXPECT_EQ(app.GetProfileInt("Packets", "Summary File", 9), 9) << "a text is no integer";
+
+  EXPECT_TRUE(os::ClearSettings());
+  EXPECT_FALSE(KeyExists("Software\\QorvathTest\\Nimbrel"));
+  app.SetRegistryKey("Qorvath");
+}
+
+TEST(AppCursor, WaitCursorNestsAndPutsThePreviousCursorBack) {
+  TestApp app;
+  HCURSOR arrow = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  HCURSOR wait = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
+  ::SetCursor(arrow);
+  app.BeginWaitCursor();
+  app.BeginWaitCursor();
+  EXPECT_EQ(::GetCursor(), wait);
+  app.EndWaitCursor();
+  EXPECT_EQ(app.wait_cursor_count(), 1);
+  EXPECT_EQ(::GetCursor(), wait) << "still inside the outer wait";
+  EXPECT_TRUE(app.SetSpecialCursor());
+  app.EndWaitCursor();
+  EXPECT_EQ(app.wait_cursor_count(), 0);
+  EXPECT_EQ(::GetCursor(), arrow);
+  app.EndWaitCursor();
+  EXPECT_EQ(app.wait_cursor_count(), 0) << "an extra end does not go below 0";
+  EXPECT_FALSE(app.SetSpecialCursor());
+}
+
+}  // namespace
+}  // namespace test

@@ -15,6 +15,9 @@ class GuiTest : public testing::Test {
  protected:
   void SetUp() override { TakeLoggedLines(); }
   void TearDown() override {
+    // Steps left over would outlive what they refer to.
+    EXPECT_FALSE(app.steps_pending()) << "scripted steps never ran (did the dialog show?)";
+    app.DropSteps();
     PumpUntilIdle();
     EXPECT_EQ(win::App::escaped_exceptions(), escaped_before_) << "an exception left a handler";
   }

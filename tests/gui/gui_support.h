@@ -20,6 +20,7 @@ class TestApp : public win::App {
  public:
   void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
   bool steps_pending() const { return !steps_.empty(); }
+  void DropSteps() { steps_.clear(); }
   bool OnIdle(long count) override;
 
   int idle_calls = 0;
