@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "framework/ASSERT.h"
 #include "platform/msgbox.h"
 #include "platform/os/settings.h"
@@ -127,6 +129,26 @@ TEST(AppCursor, WaitCursorNestsAndPutsThePreviousCursorBack) {
   app.EndWaitCursor();
   EXPECT_EQ(app.wait_cursor_count(), 0) << "an extra end does not go below 0";
   EXPECT_FALSE(app.SetSpecialCursor());
+}
+
+TEST(ProgramResources, IconsVersionAndManifestAreInTheExecutable) {
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  for (int id : {2, 109}) EXPECT_NE(::LoadIconA(instance, MAKEINTRESOURCEA(id)), nullptr) << id;
+  EXPECT_NE(::FindResourceA(instance, MAKEINTRESOURCEA(VS_VERSION_INFO), MAKEINTRESOURCEA(16)),
+            nullptr);
+  EXPECT_EQ(win::App().app_name(), "Nimbrel");
+
+  // The manifest selects version 6 of the common controls (the side-by-side assembly; the
+  // version number Wine's copy reports says less) and makes the process DPI-aware.
+  HMODULE controls = ::LoadLibraryA("comctl32.dll");
+  ASSERT_NE(controls, nullptr);
+  char path[MAX_PATH];
+  ::GetModuleFileNameA(controls, path, MAX_PATH);
+  std::string lower(path);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(lower.find("microsoft.windows.common-controls_6595b64144ccf1df_6."), std::string::npos)
+      << path;
+  EXPECT_TRUE(::IsProcessDPIAware());
 }
 
 }  // namespace
