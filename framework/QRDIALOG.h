@@ -9,10 +9,10 @@ class QrDialog : public win::Dialog, public virtual QrTrackedObject {
   WIN_DECLARE_CLASS(QrDialog);
 
  public:
-  // A modeless dialog's window is made here, owned by the application's main window; when
-  // that fails the object exists without a window. The window then sees this class's
-  // overrides only: a derived modeless dialog that shows data of its own calls
-  // UpdateData(false) at the end of its constructor.
+  // A modeless dialog's window is made here with no parent named, so the application's main
+  // window owns it (`parent` serves a modal run); when that fails the object exists without a
+  // window. The window then sees this class's overrides only: a derived modeless dialog that shows
+  // data of its own calls UpdateData(false) at the end of its constructor.
   QrDialog(UINT template_id, win::Window* parent, bool modal);
 
   bool modal;

@@ -35,6 +35,7 @@ App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResourc
 }
 
 App::~App() {
+  LeaveHelpMode();
   if (current_app == this) {
     SetApplicationMessageBox(nullptr, nullptr);
     current_app = nullptr;

@@ -41,23 +41,23 @@ RECT WorkAreaOf(HWND hwnd) {
 
 Dialog::Dialog(UINT template_id, Window* parent) : template_id_(template_id), parent_(parent) {}
 
-HWND Dialog::OwnerWindow(bool for_modal) const {
-  HWND owner = parent_ != nullptr ? parent_->hwnd() : nullptr;
+HWND Dialog::OwnerWindow(Window* parent, bool for_modal) const {
+  HWND owner = parent != nullptr ? parent->hwnd() : nullptr;
   if (owner == nullptr && for_modal) owner = ::GetActiveWindow();
   if (owner == nullptr && App::Current() != nullptr && App::Current()->main_window() != nullptr)
     owner = App::Current()->main_window()->hwnd();
   return owner != nullptr ? TopLevelOf(owner) : nullptr;
 }
 
-bool Dialog::Create() {
-  HWND hwnd =
-      ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
-                           OwnerWindow(false), DialogProcedure, reinterpret_cast<LPARAM>(this));
+bool Dialog::Create(Window* parent) {
+  HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
+                                   OwnerWindow(parent, false), DialogProcedure,
+                                   reinterpret_cast<LPARAM>(this));
   return hwnd != nullptr;
 }
 
 INT_PTR Dialog::DoModal() {
-  HWND owner = OwnerWindow(true);
+  HWND owner = OwnerWindow(parent_, true);
   running_modal_ = true;
   ended_ = false;
   result_ = -1;
@@ -164,7 +164,16 @@ bool Dialog::OnCommand(UINT id, UINT code, HWND) {
   }
 }
 
-bool Dialog::OnHelpInfo(const HELPINFO*) {
+bool Dialog::OnHelpInfo(const HELPINFO* info) {
+  // F1 in a message box that this dialog owns asks for the box's prompt, which the
+  // application keeps while the box is shown.
+  HWND item = info != nullptr ? static_cast<HWND>(info->hItemHandle) : nullptr;
+  App* app = App::Current();
+  if (item != nullptr && item != hwnd() && !::IsChild(hwnd(), item) && app != nullptr &&
+      app->help_prompt_context != 0) {
+    app->WinHelp(app->help_prompt_context, kHelpContext);
+    return true;
+  }
   OnCommandHelp(0);
   return true;
 }

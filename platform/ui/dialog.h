@@ -11,16 +11,17 @@ class Dialog : public Window {
   WIN_DECLARE_CLASS(Dialog);
 
  public:
-  // The dialog of template `template_id`; `parent` owns it (nullptr: the application's main
-  // window for a modeless dialog, the active window for a modal one).
+  // The dialog of template `template_id`; `parent` owns it when it runs modally (nullptr: the
+  // thread's active window, or else the application's main window).
   explicit Dialog(UINT template_id, Window* parent = nullptr);
 
   UINT template_id() const { return template_id_; }
   // The dialog's help id is its template id.
   UINT help_id() const { return template_id_; }
 
-  // Creates the modeless window; false when the system refused (LastError says why).
-  bool Create();
+  // Creates the modeless window, owned by `parent` or, without one, by the application's main
+  // window; false when the system refused (LastError says why).
+  bool Create(Window* parent = nullptr);
   // Runs the dialog modally with its owner disabled; returns the result given to EndDialog,
   // or -1 when the window could not be created.
   INT_PTR DoModal();
@@ -58,7 +59,7 @@ class Dialog : public Window {
   static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
  private:
-  HWND OwnerWindow(bool for_modal) const;
+  HWND OwnerWindow(Window* parent, bool for_modal) const;
   void RunModalLoop();
 
   UINT template_id_;

@@ -99,6 +99,13 @@ TEST_F(DialogTest, ModelessDialogIsCentredOnTheMainWindowAndOwnedByIt) {
   EXPECT_NEAR(centre.x, owner_centre.x, 1);
   EXPECT_NEAR(centre.y, owner_centre.y, 1);
   Click(note->hwnd(), IDCANCEL);
+
+  // A modeless dialog names no parent: a window given for modal runs does not own it.
+  win::Window other;
+  ASSERT_TRUE(other.Create("Other", WS_OVERLAPPEDWINDOW, {0, 0, 200, 100}, nullptr));
+  auto* dialog = new QrDialog(IDD_NOTE, &other, false);
+  EXPECT_EQ(::GetWindow(dialog->hwnd(), GW_OWNER), owner.hwnd());
+  Click(dialog->hwnd(), IDCANCEL);
 }
 
 TEST_F(DialogTest, DialogWithoutOwnerIsCentredOnTheScreen) {

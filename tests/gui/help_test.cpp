@@ -82,6 +82,23 @@ TEST_F(HelpTest, GivenContextPassesUnchangedAndIsTraced) {
   EXPECT_EQ(help.contexts(), (std::vector<ULONG_PTR>{0x20070, 0x50000 + IDC_COUNT}));
 }
 
+TEST_F(HelpTest, F1InABoxThatTheDialogOwnsAsksForTheBoxsPrompt) {
+  WithForm([&](HWND dialog) {
+    // The box: a window of its own, owned by the dialog, whose prompt the application keeps.
+    HWND box = ::CreateWindowExA(0, "STATIC", "box", WS_POPUP, 0, 0, 10, 10, dialog, nullptr,
+                                 nullptr, nullptr);
+    app.help_prompt_context = 0x30000 + 57367;
+    HELPINFO info = {};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.hItemHandle = box;
+    ::SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    app.help_prompt_context = 0;
+    ::DestroyWindow(box);
+  });
+  EXPECT_EQ(help.contexts(), (std::vector<ULONG_PTR>{0x30000 + 57367}));
+}
+
 TEST_F(HelpTest, RequestWithNoFocusIsABrokenRuleAndShowsNoHelp) {
   BoxRecorder boxes;
   WithForm([&](HWND dialog) {
