@@ -186,9 +186,16 @@ LRESULT CALLBACK Window::WindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPA
 
   bool handled = false;
   LRESULT result = window->Dispatch(msg, wparam, lparam, handled);
-  if (!handled) result = window->DefaultProc(msg, wparam, lparam);
-  if (msg == WM_NCDESTROY) window->WindowGone();
-  return result;
+  if (msg == WM_NCDESTROY) {
+    result = window->DefaultProc(msg, wparam, lparam);
+    window->WindowGone();
+    return result;
+  }
+  if (handled) return result;
+  // The handler may have destroyed the window, and a self-owning object with it.
+  Window* still_bound = FromHandle(hwnd);
+  return still_bound != nullptr ? still_bound->DefaultProc(msg, wparam, lparam)
+                                : ::DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace win
