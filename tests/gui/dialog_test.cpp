@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "tests/gui/gui_fixture.h"
-#include "tests/gui/test_dialogs_impl.h"
+#include "tests/gui/test_dialogs.h"
 #include "tests/support/box_recorder.h"
 
 namespace test {

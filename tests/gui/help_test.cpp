@@ -7,7 +7,7 @@
 #include "framework/QRPAGE.h"
 #include "platform/ui/help.h"
 #include "tests/gui/gui_fixture.h"
-#include "tests/gui/test_dialogs_impl.h"
+#include "tests/gui/test_dialogs.h"
 #include "tests/support/box_recorder.h"
 
 namespace test {

@@ -1,5 +1,5 @@
 // The dialog classes of the window tests.
-#include "tests/gui/test_dialogs_impl.h"
+#include "tests/gui/test_dialogs.h"
 
 namespace test {
 

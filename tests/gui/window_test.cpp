@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "tests/gui/gui_fixture.h"
-#include "tests/gui/test_dialogs_impl.h"
+#include "tests/gui/test_dialogs.h"
 
 namespace test {
 namespace {
