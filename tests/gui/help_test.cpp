@@ -99,17 +99,23 @@ TEST_F(HelpTest, F1InABoxThatTheDialogOwnsAsksForTheBoxsPrompt) {
   EXPECT_EQ(help.contexts(), (std::vector<ULONG_PTR>{0x30000 + 57367}));
 }
 
-TEST_F(HelpTest, RequestWithNoFocusIsABrokenRuleAndShowsNoHelp) {
+TEST_F(HelpTest, RequestWithNoFocusOrAControlWithoutIdIsABrokenRuleAndShowsNoHelp) {
   BoxRecorder boxes;
   WithForm([&](HWND dialog) {
     ::SetFocus(nullptr);
     EXPECT_EQ(::SendMessageA(dialog, win::kMsgCommandHelp, 0, 0), FALSE);
+    HWND unnumbered = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 10, dialog,
+                                        nullptr, nullptr, nullptr);
+    FocusOn(unnumbered);
+    EXPECT_EQ(::SendMessageA(dialog, win::kMsgCommandHelp, 0, 0), FALSE);
   });
-  ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text.rfind(
-                "Assertion \"control != 0\" failed in file \"framework/QRDIALOG.cpp\" at line ", 0),
-            0u)
-      << boxes.boxes()[0].text;
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  const char* expressions[] = {"control != 0", "ID != 0"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string start = std::string("Assertion \"") + expressions[i] +
+                              "\" failed in file \"framework/QRDIALOG.cpp\" at line ";
+    EXPECT_EQ(boxes.boxes()[i].text.rfind(start, 0), 0u) << boxes.boxes()[i].text;
+  }
   EXPECT_TRUE(help.calls().empty());
 }
 
