@@ -1,0 +1,141 @@
+// Reading and writing the summary text file, and the group summaries it is read into.
+#include "app/SUMMFILE.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::string_view kHeaderStart = "*** ";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void RemoveLineFeed(std::string& piece) {
+  if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+}
+
+// Saturates rather than wraps, so a run of digits too long for any article number cannot
+// pass for a small one.
+QrArticleNumber DecimalValue(std::string_view digits) {
+  constexpr QrArticleNumber kMax = std::numeric_limits<QrArticleNumber>::max();
+  QrArticleNumber value = 0;
+  for (char c : digits) {
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (value > (kMax - digit) / 10) return kMax;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// Writes one thread of a newsgroup: its marks when the newsgroup was viewed, and its articles
+// unless it was listed and left unselected.
+bool WriteThread(os::TextFile& file, const QrGroupSummary& group, const QrThread& thread,
+                 QrThreadDatabase& marks) {
+  const bool listed_in_viewed = group.viewed && !thread.notListed;
+  if (listed_in_viewed && !thread.selected) {
+    marks.SetMark(thread.subject, false);
+    return true;
+  }
+  if (listed_in_viewed) marks.SetMark(thread.subject, true);
+  for (QrArticleNumber number : thread.articles)
+    if (!QrWriteArticle(file, number, thread.subject)) return false;
+  return true;
+}
+
+bool WriteGroup(os::TextFile& file, const QrGroupSummary& group) {
+  if (!QrWriteGroupStart(file, group.name)) return false;
+  // Destroyed on every way out, so the marks recorded so far are written.
+  QrThreadDatabase marks(group.name);
+  const QrThreadList& threads = *group.threads;
+  for (std::size_t i = 0; i < threads.GetSize(); ++i)
+    if (!WriteThread(file, group, *threads.GetAt(i), marks)) return false;
+  return QrWriteGroupEnd(file);
+}
+
+}  // namespace
+
+// ---- group summaries
+
+QrGroupSummary::QrGroupSummary(const std::string& group_name, QrSummaryGroupDoc* owner)
+    : name(group_name), threads(std::make_unique<QrThreadList>()), document(owner) {
+  database = std::make_unique<QrThreadDatabase>(name);
+}
+
+QrGroupSummary::~QrGroupSummary() {
+  threads.reset();
+  database.reset();
+}
+
+void QrGroupSummary::AddArticle(QrArticleNumber number, std::string_view subject) {
+  ++messageCount;
+  QrThread* thread = threads->Add(number, subject);
+  if (thread == nullptr) return;
+  ++threadCount;
+  const int status = database->Lookup(thread->subject);
+  thread->status = static_cast<std::uint8_t>(status);
+  if (status != QrThread::New) thread->selected = status == QrThread::PreviouslyRead;
+}
+
+WIN_DEFINE_CLASS(QrGroupSummaryList, CObject)
+
+QrGroupSummaryList::QrGroupSummaryList() : QrTrackedObject(WIN_RUNTIME_CLASS(QrGroupSummaryList)) {}
+
+void QrGroupSummaryList::DeleteAll() {
+  for (QrGroupSummary* group_summary : items_) delete group_summary;
+  items_.clear();
+}
+
+// ---- reading
+
+bool QrIsGroupHeader(std::string_view piece, std::string_view& name) {
+  if (piece.substr(0, kHeaderStart.size()) != kHeaderStart) return false;
+  name = piece.substr(kHeaderStart.size());
+  return true;
+}
+
+bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
+                        std::string_view& subject) {
+  std::size_t digits = 0;
+  while (digits < piece.size() && IsDigit(piece[digits])) ++digits;
+  if (digits == 0 || digits == piece.size() || piece[digits] != ':') return false;
+  number = DecimalValue(piece.substr(0, digits));
+  subject = piece.substr(digits + 1);
+  return true;
+}
+
+bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
+                   QrSummaryReadCallback* callback) {
+  QrGroupSummary* current = nullptr;
+  std::string piece;
+  while (file.ReadString(piece, kSummaryLinePiece)) {
+    RemoveLineFeed(piece);
+    std::string_view name;
+    QrArticleNumber number = 0;
+    std::string_view subject;
+    if (QrIsGroupHeader(piece, name)) {
+      current = new QrGroupSummary(std::string(name), document);
+      list.AddTail(current);
+      if (callback != nullptr) callback->GroupStarted(current->name);
+    } else if (current != nullptr && QrParseArticleLine(piece, number, subject)) {
+      current->AddArticle(number, subject);
+    }
+  }
+  return file.error() == 0;
+}
+
+// ---- writing
+
+bool QrWriteGroupStart(os::TextFile& file, const std::string& name) {
+  return file.WriteString("\n*** " + name);
+}
+
+bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, const std::string& subject) {
+  return file.WriteString("\n" + std::to_string(number) + ":" + subject);
+}
+
+bool QrWriteGroupEnd(os::TextFile& file) { return file.WriteString("\n"); }
+
+bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list) {
+  for (const QrGroupSummary* group : list)
+    if (!WriteGroup(file, *group)) return false;
+  return true;
+}

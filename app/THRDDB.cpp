@@ -1,0 +1,359 @@
+// The thread database files: Index.TDB, the newsgroup files and their expiration.
+#include "app/THRDDB.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/SAFEWRT.h"
+#include "app/THRDSET.h"
+#include "framework/ASSERT.h"
+#include "framework/QRUTIL.h"
+#include "platform/os/dirs.h"
+
+namespace {
+
+constexpr unsigned kCannotOpenDatabase = 57420;
+constexpr unsigned kCannotCreateDatabase = 57421;
+constexpr unsigned kCannotOpenIndex = 57422;
+constexpr unsigned kCannotCreateIndex = 57423;
+
+constexpr const char* kIndexFileName = "Index.TDB";
+constexpr const char* kGlobalFileName = "Global.TDB";
+constexpr const char* kIndexHeader = "Newsgroup\tIndex\n";
+constexpr const char* kDatabaseHeader = "Date\tMarked\tSubject\n";
+constexpr os::Seconds kSecondsPerDay = 86400;
+
+inline unsigned char Same(unsigned char c) { return c; }
+
+std::uint32_t ExactHash(std::string_view text) {
+  return QrHashText(text.data(), text.size(), Same);
+}
+
+// One whole line without its line feed, however long; false at the end of the file or on a
+// read error (then file.error() is not 0).
+bool ReadLine(os::TextFile& file, std::string& line) {
+  line.clear();
+  std::string piece;
+  while (file.ReadString(piece, 256)) {
+    line += piece;
+    if (line.back() == '\n') {
+      line.pop_back();
+      return true;
+    }
+  }
+  return file.error() == 0 && !line.empty();
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void SkipBlanks(std::string_view text, std::size_t& at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+}
+
+// A decimal integer as "%d" takes it: blanks, a sign, at least one digit. Values beyond
+// `limit` in size do not match.
+bool ParseDecimal(std::string_view text, std::size_t& at, std::int64_t limit, std::int64_t& value) {
+  SkipBlanks(text, at);
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const std::size_t first_digit = at;
+  value = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    value = value * 10 + (text[at++] - '0');
+    if (value > limit) return false;
+  }
+  if (negative) value = -value;
+  return at > first_digit;
+}
+
+bool Expect(std::string_view text, std::size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+// Local midnight at the start of a date; false when the system cannot represent it.
+bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::Seconds& time) {
+  std::tm parts{};
+  parts.tm_year = static_cast<int>(year - 1900);
+  parts.tm_mon = static_cast<int>(month - 1);
+  parts.tm_mday = static_cast<int>(day);
+  parts.tm_isdst = -1;
+  const std::time_t result = std::mktime(&parts);
+  if (result == static_cast<std::time_t>(-1)) return false;
+  time = static_cast<os::Seconds>(result);
+  return true;
+}
+
+std::string DateText(os::Seconds time) {
+  const std::time_t value = static_cast<std::time_t>(time);
+  const std::tm* parts = std::localtime(&value);
+  char text[40];
+  if (parts == nullptr)
+    std::snprintf(text, sizeof text, "1970-01-01");
+  else
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts->tm_year + 1900, parts->tm_mon + 1,
+                  parts->tm_mday);
+  return text;
+}
+
+// The file number as "%d" would read it into a 32-bit value: sign and blanks allowed,
+// anything unreadable 0.
+std::uint32_t ParseFileNumber(std::string_view text) {
+  std::size_t at = 0;
+  std::int64_t value = 0;
+  if (!ParseDecimal(text, at, 0xFFFFFFFFll, value)) return 0;
+  return static_cast<std::uint32_t>(value);
+}
+
+// Only a name that is neither a file nor a directory counts as absent; anything else that
+// fails to open is reported.
+bool IsAbsent(const std::string& name) { return !os::FileExists(name) && !os::DirExists(name); }
+
+std::string NumberedFileName(std::uint32_t number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%08u.TDB", static_cast<unsigned>(number));
+  return name;
+}
+
+}  // namespace
+
+bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record) {
+  constexpr std::int64_t kDateLimit = 1000000;
+  std::size_t at = 0;
+  std::int64_t year = 0, month = 0, day = 0;
+  if (!ParseDecimal(line, at, kDateLimit, year) || !Expect(line, at, '-') ||
+      !ParseDecimal(line, at, kDateLimit, month) || !Expect(line, at, '-') ||
+      !ParseDecimal(line, at, kDateLimit, day))
+    return false;
+  SkipBlanks(line, at);
+  if (at >= line.size()) return false;
+  const char mark = line[at++];
+  SkipBlanks(line, at);
+  const std::size_t end = line.find_first_of("\r\n", at);
+  const std::string_view subject = line.substr(at, end == std::string_view::npos ? end : end - at);
+  if (subject.empty()) return false;
+  if (!LocalMidnight(year, month, day, record.time)) return false;
+  record.mark = mark;
+  record.subject.assign(subject);
+  return true;
+}
+
+// ---- the index
+
+QrThreadDatabaseIndex& QrThreadDatabaseIndex::Instance() {
+  static QrThreadDatabaseIndex index;
+  return index;
+}
+
+QrThreadDatabaseIndex::~QrThreadDatabaseIndex() { Save(); }
+
+void QrThreadDatabaseIndex::Load() {
+  if (attempted && attemptedDirectory != threadDirectory) attempted = false;
+  if (attempted) return;
+  attempted = true;
+  attemptedDirectory = threadDirectory;
+  QrDirectoryGuard guard(threadDirectory);
+  if (guard.state != QrDirectoryGuard::InPlace) {
+    loaded = false;
+    QrReportError(os::LastError(), kCannotOpenIndex, threadDirectory);
+    return;
+  }
+  loaded = true;
+  ReadIndexFile();
+}
+
+// An index that exists but cannot be read leaves the index unloaded for this directory: going
+// on without it would hand out numbers that existing files carry, and the save at the end
+// would replace it.
+void QrThreadDatabaseIndex::ReadIndexFile() {
+  os::TextFile file;
+  if (!file.Open(kIndexFileName, os::File::Mode::kRead)) {
+    if (IsAbsent(kIndexFileName)) return;
+    loaded = false;
+    QrReportError(file.error(), kCannotOpenIndex, kIndexFileName);
+    return;
+  }
+  std::string line;
+  bool header = true;
+  while (ReadLine(file, line)) {
+    if (!header) AddEntryLine(line);
+    header = false;
+  }
+  if (file.error() != 0) {
+    loaded = false;
+    QrReportError(file.error(), kCannotOpenIndex, kIndexFileName);
+  }
+  file.Close();
+}
+
+void QrThreadDatabaseIndex::AddEntryLine(std::string_view line) {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return;
+  const std::string name(line.substr(0, tab));
+  const std::uint32_t number = ParseFileNumber(line.substr(tab + 1));
+  if (PositionOf(name) == QrSubjectIndex::kNotFound)
+    name_index_.Insert(ExactHash(name), static_cast<std::uint32_t>(names.size()));
+  names.push_back(name);
+  numbers.push_back(number);
+  if (number > counter) counter = number;
+}
+
+std::uint32_t QrThreadDatabaseIndex::PositionOf(const std::string& name) const {
+  return name_index_.Find(ExactHash(name),
+                          [&](std::uint32_t position) { return names[position] == name; });
+}
+
+std::string QrThreadDatabaseIndex::FileNameOf(const std::string& name) {
+  QR_PRECONDITION(loaded);
+  const std::uint32_t position = PositionOf(name);
+  if (position != QrSubjectIndex::kNotFound) return NumberedFileName(numbers[position]);
+  name_index_.Insert(ExactHash(name), static_cast<std::uint32_t>(names.size()));
+  names.push_back(name);
+  numbers.push_back(++counter);
+  modified = true;
+  return NumberedFileName(counter);
+}
+
+void QrThreadDatabaseIndex::Save() {
+  if (modified && loaded) {
+    QrDirectoryGuard guard(attemptedDirectory);
+    os::ErrorCode error = os::LastError();
+    // Writing anywhere but the thread directory would lose the numbers just as surely.
+    if (guard.state != QrDirectoryGuard::InPlace ||
+        !QrWriteReplacing(
+            kIndexFileName, [this](os::TextFile& file) { return WriteIndexFile(file); }, error))
+      QrReportError(error, kCannotCreateIndex, kIndexFileName);
+  }
+  Reset();
+}
+
+bool QrThreadDatabaseIndex::WriteIndexFile(os::TextFile& file) const {
+  if (!file.WriteString(kIndexHeader)) return false;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!file.WriteString(names[i] + "\t" + std::to_string(numbers[i]) + "\n")) return false;
+  return true;
+}
+
+void QrThreadDatabaseIndex::Reset() {
+  names.clear();
+  numbers.clear();
+  name_index_.Clear();
+  counter = 0;
+  modified = false;
+  loaded = false;
+  attempted = false;
+  attemptedDirectory.clear();
+}
+
+// ---- one newsgroup
+
+WIN_DEFINE_CLASS(QrThreadDatabase, CObject)
+
+QrThreadDatabase::QrThreadDatabase(const std::string& newsgroup)
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadDatabase)) {
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+  index.Load();
+  if (newsgroup.empty())
+    fileName = kGlobalFileName;
+  else if (index.loaded)
+    fileName = index.FileNameOf(newsgroup);
+  Trace(*this, "fileName: ", fileName);
+  if (index.loaded) ReadFile();
+}
+
+QrThreadDatabase::~QrThreadDatabase() {
+  if (modified && QrThreadDatabaseIndex::Instance().loaded) WriteFile();
+}
+
+void QrThreadDatabase::ReadFile() {
+  QrMethodScope scope(*this, "ReadFile");
+  QrDirectoryGuard guard(threadDirectory);
+  os::TextFile file;
+  if (guard.state != QrDirectoryGuard::InPlace) {
+    unreadable_ = true;
+    QrReportError(os::LastError(), kCannotOpenDatabase, fileName);
+    return;
+  }
+  if (!file.Open(fileName, os::File::Mode::kRead)) {
+    if (IsAbsent(fileName)) return;
+    unreadable_ = true;
+    QrReportError(file.error(), kCannotOpenDatabase, fileName);
+    return;
+  }
+  std::string line;
+  bool header = true;
+  QrThreadRecord record;
+  while (ReadLine(file, line)) {
+    const bool skip = header || (!line.empty() && line[0] == '#');
+    header = false;
+    if (!skip && QrParseThreadRecord(line, record)) Append(std::move(record));
+  }
+  if (file.error() != 0) {
+    unreadable_ = true;
+    QrReportError(file.error(), kCannotOpenDatabase, fileName);
+  }
+  file.Close();
+}
+
+std::uint32_t QrThreadDatabase::Find(std::string_view subject) const {
+  return subject_index_.Find(ExactHash(subject), [&](std::uint32_t position) {
+    return records[position].subject == subject;
+  });
+}
+
+void QrThreadDatabase::Append(QrThreadRecord record) {
+  if (Find(record.subject) == QrSubjectIndex::kNotFound)
+    subject_index_.Insert(ExactHash(record.subject), static_cast<std::uint32_t>(records.size()));
+  records.push_back(std::move(record));
+}
+
+int QrThreadDatabase::Lookup(std::string_view subject) const {
+  const std::uint32_t position = Find(subject);
+  if (position == QrSubjectIndex::kNotFound) return 0;
+  return records[position].mark == 'R' ? 1 : 2;
+}
+
+void QrThreadDatabase::SetMark(std::string_view subject, bool selected) {
+  if (!QrThreadDatabaseIndex::Instance().loaded) return;
+  const char mark = selected ? 'R' : 'S';
+  const os::Seconds now = os::Now();
+  const std::uint32_t position = Find(subject);
+  if (position != QrSubjectIndex::kNotFound) {
+    records[position].time = now;
+    records[position].mark = mark;
+  } else {
+    Append(QrThreadRecord{now, std::string(subject), mark});
+  }
+  modified = true;
+}
+
+void QrThreadDatabase::WriteFile() {
+  QrMethodScope scope(*this, "WriteFile");
+  if (unreadable_) {
+    // What the file holds was never seen; writing our records over it would lose it.
+    Trace(*this, "not rewritten, unreadable: ", fileName);
+    return;
+  }
+  const os::Seconds now = os::Now();
+  QrDirectoryGuard guard(threadDirectory);
+  os::ErrorCode error = os::LastError();
+  if (guard.state != QrDirectoryGuard::InPlace ||
+      !QrWriteReplacing(
+          fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error))
+    QrReportError(error, kCannotCreateDatabase, fileName);
+}
+
+bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {
+  if (!file.WriteString(kDatabaseHeader)) return false;
+  for (const QrThreadRecord& record : records) {
+    const os::Seconds age_in_days = (now - record.time) / kSecondsPerDay;
+    if (age_in_days > threadExpiration) continue;
+    if (!file.WriteString(DateText(record.time) + "\t" + record.mark + "\t" + record.subject +
+                          "\n"))
+      return false;
+  }
+  return true;
+}

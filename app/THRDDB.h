@@ -1,0 +1,97 @@
+// The thread database: per newsgroup, the subjects already shown and whether they were read,
+// in tab-separated files in the thread directory, with Index.TDB numbering the newsgroups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/SUBJIDX.h"
+#include "framework/QRLOG.h"
+#include "platform/object.h"
+#include "platform/os/clock.h"
+#include "platform/os/file.h"
+
+struct QrThreadRecord {
+  os::Seconds time = 0;  // for a record read from a file, local midnight of its date
+  std::string subject;
+  char mark = 'S';  // 'R' read; anything else counts as skipped
+};
+
+// Reads one newsgroup-file line into `record`; false for a line that does not match
+// "date<tab>mark<tab>subject" (comment lines included).
+bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record);
+
+// Index.TDB: newsgroup names and their file numbers. There is one for the process.
+class QrThreadDatabaseIndex {
+ public:
+  static QrThreadDatabaseIndex& Instance();
+
+  QrThreadDatabaseIndex() = default;
+  QrThreadDatabaseIndex(const QrThreadDatabaseIndex&) = delete;
+  QrThreadDatabaseIndex& operator=(const QrThreadDatabaseIndex&) = delete;
+  ~QrThreadDatabaseIndex();
+
+  // Reads Index.TDB from the thread directory unless that directory was tried already.
+  void Load();
+  // Writes Index.TDB when numbers were handed out, then forgets everything, so that a later
+  // use starts from the file again.
+  void Save();
+  // Forgets everything without writing (for tests that start a new run).
+  void Reset();
+
+  // The file name of a newsgroup ("%08d.TDB"), handing out the next number to a name not yet
+  // in the index. Only while loaded.
+  std::string FileNameOf(const std::string& name);
+
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> numbers;
+  std::uint32_t counter = 0;
+  bool modified = false;
+  bool loaded = false;
+  bool attempted = false;
+  std::string attemptedDirectory;
+
+  // Adds one entry line of Index.TDB; a line without a tab is skipped.
+  void AddEntryLine(std::string_view line);
+
+ private:
+  std::uint32_t PositionOf(const std::string& name) const;
+  void ReadIndexFile();
+  bool WriteIndexFile(os::TextFile& file) const;
+
+  QrSubjectIndex name_index_;  // first position of each name
+};
+
+// One newsgroup's records, read when it is opened and written when it is destroyed after
+// SetMark changed it. While the index is not loaded it is inert.
+class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
+  WIN_DECLARE_CLASS(QrThreadDatabase);
+
+ public:
+  explicit QrThreadDatabase(const std::string& newsgroup);
+  QrThreadDatabase(const QrThreadDatabase&) = delete;
+  QrThreadDatabase& operator=(const QrThreadDatabase&) = delete;
+  ~QrThreadDatabase() override;
+
+  // 0 when no record has exactly this subject, else 1 when the first one is marked read and
+  // 2 otherwise.
+  int Lookup(std::string_view subject) const;
+  // Records the thread as read ("R") or skipped ("S") now.
+  void SetMark(std::string_view subject, bool selected);
+
+  std::vector<QrThreadRecord> records;
+  bool modified = false;
+  std::string fileName;
+
+ private:
+  std::uint32_t Find(std::string_view subject) const;
+  void Append(QrThreadRecord record);
+  void ReadFile();
+  void WriteFile();
+  bool WriteRecords(os::TextFile& file, os::Seconds now) const;
+
+  QrSubjectIndex subject_index_;  // first record of each subject
+  bool unreadable_ = false;       // the file exists but could not be read: never overwrite it
+};

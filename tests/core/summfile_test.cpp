@@ -1,0 +1,205 @@
+// The summary file: reading it into group summaries, classifying threads, writing it back.
+#include <gtest/gtest.h>
+
+#include "app/SUMMFILE.h"
+#include "app/THRDSET.h"
+#include "platform/os/dirs.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+class NameRecorder : public QrSummaryReadCallback {
+ public:
+  void GroupStarted(const std::string& name) override { names.push_back(name); }
+  std::vector<std::string> names;
+};
+
+// One article as a test sees it: newsgroup, number, subject of its thread.
+using Article = std::tuple<std::string, QrArticleNumber, std::string>;
+
+class SummaryFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QrThreadDatabaseIndex::Instance().Reset();
+    threadDirectory = dir_.File("threads");
+    os::CreateDir(threadDirectory);
+    threadExpiration = 7;
+    threadPreselect = 0;
+  }
+  void TearDown() override {
+    list_.DeleteAll();
+    QrThreadDatabaseIndex::Instance().Reset();
+    threadPreselect = 0;
+  }
+
+  void Read(const std::string& bytes) {
+    list_.DeleteAll();
+    test::WriteFileBytes(dir_.File("summary"), bytes);
+    os::TextFile file;
+    ASSERT_TRUE(file.Open(dir_.File("summary"), os::File::Mode::kRead));
+    ASSERT_TRUE(QrReadSummary(file, list_, nullptr, &names_));
+  }
+
+  // Every article in written order: newsgroup by newsgroup, thread by thread.
+  std::vector<Article> Articles() const {
+    std::vector<Article> articles;
+    for (const QrGroupSummary* group : list_)
+      for (std::size_t i = 0; i < group->threads->GetSize(); ++i)
+        for (QrArticleNumber number : group->threads->GetAt(i)->articles)
+          articles.emplace_back(group->name, number, group->threads->GetAt(i)->subject);
+    return articles;
+  }
+
+  std::vector<std::string> GroupNames() const {
+    std::vector<std::string> names;
+    for (const QrGroupSummary* group : list_) names.push_back(group->name);
+    return names;
+  }
+
+  std::string WriteReduced() {
+    os::TextFile file;
+    EXPECT_TRUE(file.Open(dir_.File("reduced"), os::File::Mode::kCreate));
+    EXPECT_TRUE(QrWriteReducedSummary(file, list_));
+    EXPECT_TRUE(file.Close());
+    return test::ReadFileBytes(dir_.File("reduced"));
+  }
+
+  test::ScratchDir dir_;
+  QrGroupSummaryList list_;
+  NameRecorder names_;
+};
+
+TEST_F(SummaryFileTest, CountsArticlesAndThreadsPerNewsgroup) {
+  Read("\r\n*** comp.misc\r\n12:Hello\r\n13:Re: Hello\r\n14:Other\r\n");
+  ASSERT_EQ(list_.GetCount(), 1u);
+  const QrGroupSummary& group = *list_.GetAt(0);
+  EXPECT_EQ(group.name, "comp.misc");
+  EXPECT_EQ(group.messageCount, 3);
+  EXPECT_EQ(group.threadCount, 2);
+  EXPECT_EQ(group.threadCount, static_cast<std::int32_t>(group.threads->GetSize()));
+  EXPECT_FALSE(group.viewed);
+  EXPECT_FALSE(group.threadWindowOpen);
+  EXPECT_EQ(names_.names, (std::vector<std::string>{"comp.misc"}));
+}
+
+TEST_F(SummaryFileTest, TellsTheThreeKindsOfLineApart) {
+  Read(
+      "9:before any header\n"
+      "*** a\n"
+      "12 :x\n 12:x\nx12:y\n:x\n12\n***a\n**** b\n"
+      "12:\n"
+      "0007:seven\n"
+      "*** a\n"
+      "1:  Re: spaced \n"
+      "***  blank name\n"
+      "*** \n"
+      "2:in the unnamed group\n");
+  EXPECT_EQ(GroupNames(), (std::vector<std::string>{"a", "a", " blank name", ""}));
+  EXPECT_EQ(names_.names, GroupNames());
+  EXPECT_EQ(
+      Articles(),
+      (std::vector<Article>{
+          {"a", 12, ""}, {"a", 7, "seven"}, {"a", 1, "spaced"}, {"", 2, "in the unnamed group"}}));
+}
+
+TEST_F(SummaryFileTest, ReadsLinesInPiecesOf131Characters) {
+  const std::string name_part(136, 'n');
+  // A header of 140 characters: its name is cut to 127, and the last 9 form a line of their own.
+  Read("\n*** " + name_part.substr(0, 127) + "9:abcdefg\n" + "5:" + std::string(129, 's') +
+       "6:next\n");
+  ASSERT_EQ(list_.GetCount(), 1u);
+  EXPECT_EQ(list_.GetAt(0)->name, name_part.substr(0, 127));
+  const std::string name = name_part.substr(0, 127);
+  EXPECT_EQ(Articles(),
+            (std::vector<Article>{
+                {name, 9, "abcdefg"}, {name, 6, "next"}, {name, 5, std::string(129, 's')}}));
+}
+
+TEST_F(SummaryFileTest, ArticleNumbersBeyond32BitsComeBackAsTheyWere) {
+  Read(
+      "\n*** g\n"
+      "2147483648:a\n4294967296:b\n9223372036854775807:c\n18446744073709551615:d\n"
+      "999999999999999999999999:e\n");
+  EXPECT_EQ(Articles(), (std::vector<Article>{{"g", 2147483648u, "a"},
+                                              {"g", 4294967296u, "b"},
+                                              {"g", 9223372036854775807u, "c"},
+                                              {"g", 18446744073709551615u, "d"},
+                                              {"g", 18446744073709551615u, "e"}}));
+  EXPECT_EQ(WriteReduced(),
+            "\r\n*** g\r\n2147483648:a\r\n4294967296:b\r\n9223372036854775807:c\r\n"
+            "18446744073709551615:d\r\n18446744073709551615:e\r\n");
+}
+
+TEST_F(SummaryFileTest, NewThreadsAreClassifiedByTheFirstRecordOfTheirSubject) {
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "Index.TDB"), "Newsgroup\tIndex\r\ng\t1\r\n");
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "00000001.TDB"),
+                       "Date\tMarked\tSubject\r\n2026-01-01\tR\tread\r\n"
+                       "2026-01-01\tS\tskipped\r\n2026-01-01\tR\tskipped\r\n"
+                       "2026-01-01\tX\tother\r\n");
+  threadPreselect = 1;
+  Read("\n*** g\n1:Re: read\n2:skipped\n3:other\n4:new\n5:READ\n6:read\n");
+  const QrThreadList& threads = *list_.GetAt(0)->threads;
+  struct Expected {
+    const char* subject;
+    std::uint8_t status;
+    bool selected;
+  } expected[] = {{"new", QrThread::New, true},
+                  {"other", QrThread::Skipped, false},
+                  {"read", QrThread::PreviouslyRead, true},
+                  {"skipped", QrThread::Skipped, false}};
+  ASSERT_EQ(threads.GetSize(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(threads.GetAt(i)->subject, expected[i].subject);
+    EXPECT_EQ(threads.GetAt(i)->status, expected[i].status) << expected[i].subject;
+    EXPECT_EQ(threads.GetAt(i)->selected, expected[i].selected) << expected[i].subject;
+  }
+  // "READ" joined the thread of "read", which was classified once.
+  EXPECT_EQ(threads.GetAt(2)->articles, (std::vector<QrArticleNumber>{1, 5, 6}));
+}
+
+TEST_F(SummaryFileTest, WritesThePiecesWithCrLfLineEnds) {
+  Read("\n*** g\n12:Re: Hello\n13:hello\n*** h\n1:x\n");
+  EXPECT_EQ(WriteReduced(), "\r\n*** g\r\n12:Hello\r\n13:Hello\r\n\r\n*** h\r\n1:x\r\n");
+}
+
+TEST_F(SummaryFileTest, AViewedNewsgroupKeepsItsSelectedThreadsAndRecordsItsListedOnes) {
+  Read("\n*** looked\n1:A\n2:B\n3:C\n4:Re: A\n*** other\n5:B\n6:A\n");
+  QrGroupSummary& looked = *list_.GetAt(0);
+  looked.viewed = true;
+  looked.threads->GetAt(0)->selected = true;   // A
+  looked.threads->GetAt(1)->selected = false;  // B
+  looked.threads->GetAt(2)->notListed = true;  // C, never shown
+  EXPECT_EQ(WriteReduced(),
+            "\r\n*** looked\r\n1:A\r\n4:A\r\n3:C\r\n\r\n*** other\r\n6:A\r\n5:B\r\n");
+  QrThreadDatabase looked_marks("looked");
+  EXPECT_EQ(looked_marks.Lookup("A"), 1);
+  EXPECT_EQ(looked_marks.Lookup("B"), 2);
+  EXPECT_EQ(looked_marks.Lookup("C"), 0);
+  EXPECT_TRUE(QrThreadDatabase("other").records.empty());
+  EXPECT_FALSE(os::FileExists(os::JoinPath(threadDirectory, "00000002.TDB")));
+}
+
+TEST_F(SummaryFileTest, AWrittenSummaryReadsBackAsTheSameArticles) {
+  Read(
+      "\n*** comp.a\n3:Re: zeta\n1:Alpha\n2:  RE: alpha \n*** comp.b\n7:\tTabbed\n8:Re:\n"
+      "*** comp.a\n9:x\n");
+  const std::vector<Article> before = Articles();
+  const std::vector<std::string> groups = GroupNames();
+  const std::string written = WriteReduced();
+  Read(written);
+  EXPECT_EQ(GroupNames(), groups);
+  EXPECT_EQ(Articles(), before);
+  EXPECT_EQ(WriteReduced(), written);
+}
+
+TEST_F(SummaryFileTest, AReadErrorIsReportedToTheCaller) {
+  ASSERT_TRUE(os::CreateDir(dir_.File("a directory")));
+  os::TextFile file;
+  if (!file.Open(dir_.File("a directory"), os::File::Mode::kRead))
+    GTEST_SKIP() << "this system does not open directories as files";
+  EXPECT_FALSE(QrReadSummary(file, list_, nullptr, nullptr));
+  EXPECT_NE(file.error(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The thread database: numbering in Index.TDB, reading and writing the newsgroup files,
+// expiration, the inert state and every failure report.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "app/THRDDB.h"
+#include "app/THRDSET.h"
+#include "platform/os/dirs.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+os::Seconds clock_now = 0;
+os::Seconds FixedClock() { return clock_now; }
+
+os::Seconds LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_sec = second;
+  parts.tm_isdst = -1;
+  return static_cast<os::Seconds>(std::mktime(&parts));
+}
+
+class ThreadDatabaseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QrThreadDatabaseIndex::Instance().Reset();
+    threadDirectory = dir_.path();
+    threadExpiration = 7;
+    clock_now = LocalTime(2026, 1, 10, 12);
+    os::SetClock(&FixedClock);
+  }
+  void TearDown() override {
+    QrThreadDatabaseIndex::Instance().Reset();
+    os::SetClock(nullptr);
+  }
+
+  // What the end of the program does: the index is written and forgotten.
+  static void EndRun() { QrThreadDatabaseIndex::Instance().Save(); }
+  std::string Contents(const std::string& name) const {
+    return test::ReadFileBytes(dir_.File(name));
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    test::WriteFileBytes(dir_.File(name), bytes);
+  }
+  std::string FileNameOf(const std::string& newsgroup) const {
+    return QrThreadDatabase(newsgroup).fileName;
+  }
+
+  test::ScratchDir dir_;
+};
+
+TEST_F(ThreadDatabaseTest, AnEmptyDirectoryNumbersNewsgroupsInTheOrderRead) {
+  EXPECT_EQ(FileNameOf("comp.a"), "00000001.TDB");
+  EXPECT_EQ(FileNameOf("comp.b"), "00000002.TDB");
+  EXPECT_EQ(FileNameOf(""), "Global.TDB");
+  EXPECT_EQ(FileNameOf("comp.a"), "00000001.TDB");
+  EXPECT_EQ(FileNameOf("comp.c"), "00000003.TDB");
+  // Numbers are written only at the end, and opening alone creates no newsgroup file.
+  EXPECT_FALSE(os::FileExists(dir_.File("Index.TDB")));
+  EndRun();
+  EXPECT_EQ(Contents("Index.TDB"), "Newsgroup\tIndex\r\ncomp.a\t1\r\ncomp.b\t2\r\ncomp.c\t3\r\n");
+  EXPECT_FALSE(os::FileExists(dir_.File("00000001.TDB")));
+  EXPECT_FALSE(os::FileExists(dir_.File("Global.TDB")));
+  // The next run reads them back and writes nothing when it allocates nothing.
+  EXPECT_EQ(FileNameOf("comp.b"), "00000002.TDB");
+  Write("Index.TDB", "changed\r\ncomp.b\t2\r\n");
+  EndRun();
+  EXPECT_EQ(Contents("Index.TDB"), "changed\r\ncomp.b\t2\r\n");
+}
+
+TEST_F(ThreadDatabaseTest, TheNextNumberFollowsTheHighestRead) {
+  Write("Index.TDB", "anything\r\nx\t3\r\ny\t 9\nno tab here\r\nx\t5\r\nz\t+4\r\n" +
+                         std::string(1, '\t') + "6\r\n");
+  EXPECT_EQ(FileNameOf("x"), "00000003.TDB");  // the first entry of a name counts
+  EXPECT_EQ(FileNameOf("z"), "00000004.TDB");
+  EXPECT_EQ(FileNameOf("new"), "00000010.TDB");
+  EndRun();
+  EXPECT_EQ(Contents("Index.TDB"),
+            "Newsgroup\tIndex\r\nx\t3\r\ny\t9\r\nx\t5\r\nz\t4\r\n\t6\r\nnew\t10\r\n");
+}
+
+TEST_F(ThreadDatabaseTest, ALongNewsgroupNameIsStoredAndReadBackWhole) {
+  const std::string long_name(300, 'n');
+  EXPECT_EQ(FileNameOf(long_name), "00000001.TDB");
+  EndRun();
+  EXPECT_EQ(FileNameOf("short"), "00000002.TDB");
+  EXPECT_EQ(FileNameOf(long_name), "00000001.TDB");
+}
+
+TEST(ThreadRecord, LinesAreReadAsTheirPatternSays) {
+  struct Case {
+    std::string line;
+    bool matches;
+    os::Seconds time;
+    char mark;
+    std::string subject;
+  } cases[] = {
+      {"2024-05-07\tR\tHello", true, LocalTime(2024, 5, 7), 'R', "Hello"},
+      {"2024-5-7 R Re subject", true, LocalTime(2024, 5, 7), 'R', "Re subject"},
+      {"2024-05-07\tX\t\t  tabbed", true, LocalTime(2024, 5, 7), 'X', "tabbed"},
+      {"2024-05-07R x", true, LocalTime(2024, 5, 7), 'R', "x"},
+      {"2024-05-07\tS\tends here\rand not here", true, LocalTime(2024, 5, 7), 'S', "ends here"},
+      {" 2024-05-07\tS\tx", true, LocalTime(2024, 5, 7), 'S', "x"},
+      {"2024-05-07\tR\t", false, 0, 0, ""},  // an empty subject does not match
+      {"2024-05-07\tR", false, 0, 0, ""},
+      {"2024-05-07", false, 0, 0, ""},
+      {"2024/05/07\tR\tx", false, 0, 0, ""},
+      {"2024 -05-07\tR\tx", false, 0, 0, ""},
+      {"Date\tMarked\tSubject", false, 0, 0, ""},
+      {"99999999999-1-1\tR\tx", false, 0, 0, ""},
+      {"", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    QrThreadRecord record;
+    ASSERT_EQ(QrParseThreadRecord(c.line, record), c.matches) << c.line;
+    if (!c.matches) continue;
+    EXPECT_EQ(record.time, c.time) << c.line;
+    EXPECT_EQ(record.mark, c.mark) << c.line;
+    EXPECT_EQ(record.subject, c.subject) << c.line;
+  }
+}
+
+TEST_F(ThreadDatabaseTest, LookupClassifiesByTheFirstRecordWithTheExactSubject) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+  Write("00000001.TDB",
+        "2026-01-05\tR\tlost as the header\r\n"
+        "2026-01-05\tX\tsecond\r\n"
+        "#2026-01-05\tR\tcomment\r\n"
+        "2026-01-06\tR\tsecond\r\n"
+        "not a record\r\n"
+        "2026-01-05\tR\tCase\n"
+        "2026-01-05\tS\tskipped\r\n");
+  QrThreadDatabase database("g");
+  EXPECT_EQ(database.records.size(), 4u);
+  struct Case {
+    const char* subject;
+    int status;
+  } cases[] = {
+      {"lost as the header", 0},
+      {"second", 2},
+      {"comment", 0},
+      {"Case", 1},
+      {"case", 0},
+      {"skipped", 2},
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(database.Lookup(c.subject), c.status) << c.subject;
+}
+
+TEST_F(ThreadDatabaseTest, MarksAreWrittenWithTodaysDateAndTheFirstDuplicateIsUpdated) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+  Write("00000001.TDB",
+        "Date\tMarked\tSubject\r\n"
+        "2026-01-05\tX\tdup\r\n"
+        "2026-01-05\tR\tdup\r\n"
+        "2026-01-04\tR\tkept\r\n");
+  {
+    QrThreadDatabase database("g");
+    database.SetMark("dup", true);
+    database.SetMark("new one", false);
+    database.SetMark("\ttab-led", true);
+    EXPECT_EQ(database.Lookup("dup"), 1);
+    EXPECT_EQ(database.Lookup("new one"), 2);
+  }
+  EXPECT_EQ(Contents("00000001.TDB"),
+            "Date\tMarked\tSubject\r\n"
+            "2026-01-10\tR\tdup\r\n"
+            "2026-01-05\tR\tdup\r\n"
+            "2026-01-04\tR\tkept\r\n"
+            "2026-01-10\tS\tnew one\r\n"
+            "2026-01-10\tR\t\ttab-led\r\n");
+  // A subject led by a tab comes back without it, so it is new again next time.
+  QrThreadDatabase again("g");
+  EXPECT_EQ(again.Lookup("\ttab-led"), 0);
+  EXPECT_EQ(again.Lookup("tab-led"), 1);
+}
+
+TEST_F(ThreadDatabaseTest, ADatabaseThatWasOnlyReadIsNotWritten) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+  const std::string old = "Date\tMarked\tSubject\r\n2020-01-01\tR\told\r\n";
+  Write("00000001.TDB", old);
+  { QrThreadDatabase database("g"); }
+  EXPECT_EQ(Contents("00000001.TDB"), old);
+}
+
+TEST_F(ThreadDatabaseTest, RecordsExpireAfterTheSetNumberOfDays) {
+  struct Case {
+    const char* name;
+    const char* stored_date;
+    os::Seconds now;
+    std::int32_t expiration;
+    bool survives;
+  } cases[] = {
+      {"marked on the 1st, rewritten on the 8th", "2026-01-01", LocalTime(2026, 1, 8, 23, 59, 59),
+       7, true},
+      {"marked on the 1st, rewritten on the 9th", "2026-01-01", LocalTime(2026, 1, 9), 7, false},
+      {"0 days, the same day", "2026-01-09", LocalTime(2026, 1, 9, 23, 59, 59), 0, true},
+      {"0 days, the day before", "2026-01-08", LocalTime(2026, 1, 9, 8), 0, false},
+      {"a future date", "2026-03-01", LocalTime(2026, 1, 9), 0, true},
+      {"a negative expiration", "2026-01-09", LocalTime(2026, 1, 9, 8), -1, false},
+      {"a negative expiration, the future", "2026-01-11", LocalTime(2026, 1, 9, 8), -1, true},
+  };
+  for (const Case& c : cases) {
+    QrThreadDatabaseIndex::Instance().Reset();
+    Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+    const std::string record_line = std::string(c.stored_date) + "\tR\tremembered\r\n";
+    Write("00000001.TDB", "Date\tMarked\tSubject\r\n" + record_line);
+    clock_now = c.now;
+    threadExpiration = c.expiration;
+    {
+      QrThreadDatabase database("g");
+      database.SetMark("marked now", true);
+    }
+    const bool survived = Contents("00000001.TDB").find(record_line) != std::string::npos;
+    EXPECT_EQ(survived, c.survives) << c.name;
+  }
+}
+
+TEST_F(ThreadDatabaseTest, AMissingThreadDirectoryIsReportedOnceAndStoresNothing) {
+  threadDirectory = dir_.File("missing");
+  test::BoxRecorder boxes;
+  {
+    QrThreadDatabase first("g");
+    QrThreadDatabase global("");
+    EXPECT_EQ(first.fileName, "");
+    EXPECT_EQ(global.fileName, "Global.TDB");
+    first.SetMark("x", true);
+    global.SetMark("y", false);
+    EXPECT_EQ(first.Lookup("x"), 0);
+    EXPECT_FALSE(first.modified);
+  }
+  EndRun();
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0].rfind("Could not open thread index file " + threadDirectory + ".", 0),
+            0u)
+      << boxes.texts()[0];
+  EXPECT_FALSE(os::DirExists(threadDirectory));
+
+  // A change of the setting is tried afresh.
+  threadDirectory = dir_.path();
+  EXPECT_EQ(FileNameOf("g"), "00000001.TDB");
+}
+
+TEST_F(ThreadDatabaseTest, AnIndexThatCannotBeOpenedLeavesTheIndexUnloadedForTheRun) {
+  ASSERT_TRUE(os::CreateDir(dir_.File("Index.TDB")));
+  test::BoxRecorder boxes;
+  EXPECT_EQ(FileNameOf("g"), "");
+  EXPECT_EQ(FileNameOf("h"), "");
+  EndRun();
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0].rfind("Could not open thread index file Index.TDB.", 0), 0u)
+      << boxes.texts()[0];
+  EXPECT_TRUE(os::DirExists(dir_.File("Index.TDB")));
+  EXPECT_FALSE(os::FileExists(dir_.File("00000001.TDB")));
+}
+
+TEST_F(ThreadDatabaseTest, ANewsgroupFileThatCannotBeReadIsNotOverwritten) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+  ASSERT_TRUE(os::CreateDir(dir_.File("00000001.TDB")));
+  test::BoxRecorder boxes;
+  {
+    QrThreadDatabase database("g");
+    database.SetMark("x", true);
+  }
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0].rfind("Could not open thread database file 00000001.TDB.", 0), 0u)
+      << boxes.texts()[0];
+  EXPECT_TRUE(os::DirExists(dir_.File("00000001.TDB")));
+}
+
+TEST_F(ThreadDatabaseTest, TheOldFilesSurviveAFailedRewrite) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+  const std::string old = "Date\tMarked\tSubject\r\n2026-01-09\tR\told\r\n";
+  Write("00000001.TDB", old);
+  // The temporary files cannot be created where a directory holds their names.
+  ASSERT_TRUE(os::CreateDir(dir_.File("00000001.TDB.tmp")));
+  ASSERT_TRUE(os::CreateDir(dir_.File("Index.TDB.tmp")));
+  test::BoxRecorder boxes;
+  {
+    QrThreadDatabase database("g");
+    database.SetMark("x", true);
+    EXPECT_EQ(FileNameOf("h"), "00000002.TDB");
+  }
+  EndRun();
+  ASSERT_EQ(boxes.texts().size(), 2u);
+  EXPECT_EQ(boxes.texts()[0].rfind("Could not create thread database file 00000001.TDB.", 0), 0u)
+      << boxes.texts()[0];
+  EXPECT_EQ(boxes.texts()[1].rfind("Could not create thread index file Index.TDB.", 0), 0u)
+      << boxes.texts()[1];
+  EXPECT_EQ(Contents("00000001.TDB"), old);
+  EXPECT_EQ(Contents("Index.TDB"), "Newsgroup\tIndex\r\ng\t1\r\n");
+}
+
+TEST_F(ThreadDatabaseTest, AThreadDirectoryRemovedDuringTheRunGetsNothingWrittenElsewhere) {
+  test::ScratchDir other;
+  threadDirectory = other.File("threads");
+  ASSERT_TRUE(os::CreateDir(threadDirectory));
+  test::BoxRecorder boxes;
+  {
+    QrThreadDatabase database("g");
+    database.SetMark("x", true);
+    ASSERT_TRUE(os::RemoveDir(threadDirectory));
+  }
+  EndRun();
+  ASSERT_EQ(boxes.texts().size(), 2u);
+  EXPECT_EQ(boxes.texts()[0].rfind("Could not create thread database file 00000001.TDB.", 0), 0u);
+  EXPECT_EQ(boxes.texts()[1].rfind("Could not create thread index file Index.TDB.", 0), 0u);
+  std::string temp_dir;
+  ASSERT_TRUE(os::GetTempDir(temp_dir));
+  EXPECT_FALSE(os::FileExists(os::JoinPath(temp_dir, "00000001.TDB")));
+}
+
+}  // namespace
