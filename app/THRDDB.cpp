@@ -32,16 +32,12 @@ std::uint32_t ExactHash(std::string_view text) {
 // One whole line without its line feed, however long; false at the end of the file or on a
 // read error (then file.error() is not 0).
 bool ReadLine(os::TextFile& file, std::string& line) {
-  line.clear();
+  constexpr std::size_t kPiece = 256;
+  if (!file.ReadString(line, kPiece)) return false;
   std::string piece;
-  while (file.ReadString(piece, 256)) {
-    line += piece;
-    if (line.back() == '\n') {
-      line.pop_back();
-      return true;
-    }
-  }
-  return file.error() == 0 && !line.empty();
+  while (line.back() != '\n' && file.ReadString(piece, kPiece)) line += piece;
+  if (line.back() == '\n') line.pop_back();
+  return file.error() == 0;
 }
 
 bool IsBlank(char c) {
@@ -74,8 +70,16 @@ bool Expect(std::string_view text, std::size_t& at, char c) {
   return true;
 }
 
-// Local midnight at the start of a date; false when the system cannot represent it.
+// Local midnight at the start of a date; false when the system cannot represent it. The
+// last answer is kept: a file's records mostly share a few dates, and each conversion reads
+// the system's time zone afresh.
 bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::Seconds& time) {
+  static std::int64_t last_year = 0, last_month = 0, last_day = 0;
+  static os::Seconds last_time = -1;
+  if (last_time != -1 && year == last_year && month == last_month && day == last_day) {
+    time = last_time;
+    return true;
+  }
   std::tm parts{};
   parts.tm_year = static_cast<int>(year - 1900);
   parts.tm_mon = static_cast<int>(month - 1);
@@ -84,10 +88,17 @@ bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::
   const std::time_t result = std::mktime(&parts);
   if (result == static_cast<std::time_t>(-1)) return false;
   time = static_cast<os::Seconds>(result);
+  last_year = year;
+  last_month = month;
+  last_day = day;
+  last_time = time;
   return true;
 }
 
 std::string DateText(os::Seconds time) {
+  static os::Seconds last_time = 0;
+  static std::string last_text;
+  if (!last_text.empty() && time == last_time) return last_text;
   const std::time_t value = static_cast<std::time_t>(time);
   const std::tm* parts = std::localtime(&value);
   char text[40];
@@ -96,7 +107,9 @@ std::string DateText(os::Seconds time) {
   else
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts->tm_year + 1900, parts->tm_mon + 1,
                   parts->tm_mday);
-  return text;
+  last_time = time;
+  last_text = text;
+  return last_text;
 }
 
 // The file number as "%d" would read it into a 32-bit value: sign and blanks allowed,
@@ -132,8 +145,9 @@ bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record) {
   if (at >= line.size()) return false;
   const char mark = line[at++];
   SkipBlanks(line, at);
-  const std::size_t end = line.find_first_of("\r\n", at);
-  const std::string_view subject = line.substr(at, end == std::string_view::npos ? end : end - at);
+  std::size_t end = at;
+  while (end < line.size() && line[end] != '\r' && line[end] != '\n') ++end;
+  const std::string_view subject = line.substr(at, end - at);
   if (subject.empty()) return false;
   if (!LocalMidnight(year, month, day, record.time)) return false;
   record.mark = mark;

@@ -19,8 +19,9 @@ bool StartsWithReplyPrefix(std::string_view text) {
 }
 
 std::string_view SkipSpaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
 }
 
 }  // namespace
@@ -42,8 +43,9 @@ std::string_view QrNormalizeSubject(std::string_view subject, bool& was_reply) {
     rest = SkipSpaces(rest.substr(3));
     was_reply = true;
   }
-  const std::size_t last = rest.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : rest.substr(0, last + 1);
+  std::size_t end = rest.size();
+  while (end > 0 && rest[end - 1] == ' ') --end;
+  return rest.substr(0, end);
 }
 
 std::string QrThread::LineText() const {
@@ -75,23 +77,22 @@ QrThread* QrThreadList::GetAt(std::size_t index) const {
   return sorted_[index];
 }
 
-QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) const {
+QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) {
   const std::uint32_t at = index_.Find(hash, [&](std::uint32_t position) {
-    return QrCompareSubjects(threads_[position]->subject, subject) == 0;
+    return QrCompareSubjects(threads_[position].subject, subject) == 0;
   });
-  return at == QrSubjectIndex::kNotFound ? nullptr : threads_[at].get();
+  return at == QrSubjectIndex::kNotFound ? nullptr : &threads_[at];
 }
 
 QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
                                QrArticleNumber number) {
-  auto thread = std::make_unique<QrThread>();
-  thread->subject.assign(subject);
-  thread->articles.push_back(number);
-  thread->selected = threadPreselect != 0;
-  threads_.push_back(std::move(thread));
+  QrThread& thread = threads_.emplace_back();
+  thread.subject.assign(subject);
+  thread.articles.push_back(number);
+  thread.selected = threadPreselect != 0;
   index_.Insert(hash, static_cast<std::uint32_t>(threads_.size() - 1));
   sorted_valid_ = false;
-  return threads_.back().get();
+  return &thread;
 }
 
 // Subjects in the list never compare equal, so sorting gives exactly the order that inserting
@@ -100,7 +101,8 @@ void QrThreadList::SortIfNeeded() const {
   if (sorted_valid_) return;
   sorted_.clear();
   sorted_.reserve(threads_.size());
-  for (const auto& thread : threads_) sorted_.push_back(thread.get());
+  // The list hands out its threads for changing, as its owner's array would.
+  for (const QrThread& thread : threads_) sorted_.push_back(const_cast<QrThread*>(&thread));
   std::sort(sorted_.begin(), sorted_.end(), [](const QrThread* a, const QrThread* b) {
     return QrCompareSubjects(a->subject, b->subject) < 0;
   });

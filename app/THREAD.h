@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +52,12 @@ class QrThreadList {
   QrThread* GetAt(std::size_t index) const;
 
  private:
-  QrThread* Find(std::string_view subject, std::uint32_t hash) const;
+  QrThread* Find(std::string_view subject, std::uint32_t hash);
   QrThread* Create(std::string_view subject, std::uint32_t hash, QrArticleNumber number);
   void SortIfNeeded() const;
 
-  std::vector<std::unique_ptr<QrThread>> threads_;  // in order of creation
-  QrSubjectIndex index_;                            // positions in threads_
+  std::deque<QrThread> threads_;  // in order of creation; a deque keeps their addresses
+  QrSubjectIndex index_;          // positions in threads_
   mutable std::vector<QrThread*> sorted_;
   mutable bool sorted_valid_ = true;
 };

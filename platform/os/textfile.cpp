@@ -1,6 +1,8 @@
 // The buffered text file over File.
 #include "platform/os/file.h"
 
+#include <algorithm>
+
 namespace os {
 
 TextFile::~TextFile() {
@@ -79,6 +81,14 @@ bool TextFile::ReadString(std::string& piece, std::size_t max_chars) {
   piece.clear();
   while (piece.size() < max_chars) {
     if (read_pos_ >= read_buffer_.size() && (at_end_ || !FillBuffer())) break;
+    // Take the run of plain characters at once; a CR or LF ends it.
+    const std::size_t room = std::min(max_chars - piece.size(), read_buffer_.size() - read_pos_);
+    const char* start = read_buffer_.data() + read_pos_;
+    std::size_t run = 0;
+    while (run < room && start[run] != '\r' && start[run] != '\n') ++run;
+    piece.append(start, run);
+    read_pos_ += run;
+    if (run == room) continue;
     const char c = read_buffer_[read_pos_++];
     if (c == '\r') {
       // A CR that starts a CR LF pair is part of the line break; a lone CR is text.

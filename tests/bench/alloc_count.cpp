@@ -1,0 +1,44 @@
+// The counting replacement of the global allocation functions: each block carries its size.
+#include "tests/bench/alloc_count.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+std::size_t in_use = 0;
+std::size_t peak = 0;
+
+void* Allocate(std::size_t size) {
+  void* block = std::malloc(size + kHeader);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(block) = size;
+  in_use += size;
+  if (in_use > peak) peak = in_use;
+  return static_cast<char*>(block) + kHeader;
+}
+
+void Free(void* pointer) {
+  if (pointer == nullptr) return;
+  void* block = static_cast<char*>(pointer) - kHeader;
+  in_use -= *static_cast<std::size_t*>(block);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* pointer) noexcept { Free(pointer); }
+void operator delete[](void* pointer) noexcept { Free(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { Free(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { Free(pointer); }
+
+namespace bench {
+
+std::size_t HeapInUse() { return in_use; }
+void ResetHeapPeak() { peak = in_use; }
+std::size_t HeapPeak() { return peak; }
+
+}  // namespace bench

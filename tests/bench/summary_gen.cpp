@@ -1,0 +1,89 @@
+// The synthetic summary generator: deterministic, so every run measures the same files.
+#include "tests/bench/summary_gen.h"
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "platform/os/dirs.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kNewsgroups = 200;
+const char* const kWords[] = {"about",   "server",  "reader", "compile",  "error",  "linux",
+                              "window",  "help",    "thread", "patch",    "kernel", "modem",
+                              "driver",  "printer", "Amiga",  "question", "FAQ",    "update",
+                              "Summary", "news",    "bug",    "release",  "Win32",  "memory"};
+const char* const kReplyPrefixes[] = {"Re: ", "RE: ", "re: ", "Re: Re: ", "rE:", "Re:  RE: "};
+
+std::string MakeSubject(std::mt19937& random, std::size_t serial) {
+  const std::size_t length = 20 + random() % 61;
+  std::string subject = std::to_string(serial);
+  while (subject.size() < length) {
+    subject += ' ';
+    subject += kWords[random() % (sizeof kWords / sizeof kWords[0])];
+  }
+  subject.resize(length);
+  while (subject.back() == ' ') subject.back() = 'x';
+  return subject;
+}
+
+void WriteDatabase(const std::string& path, const std::vector<std::string>& subjects) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::fputs("Date\tMarked\tSubject\r\n", file);
+  for (std::size_t i = 0; i < subjects.size(); i += 2)
+    std::fprintf(file, "2099-01-01\t%c\t%s\r\n", i % 4 == 0 ? 'R' : 'S', subjects[i].c_str());
+  std::fclose(file);
+}
+
+}  // namespace
+
+GeneratedSummary GenerateSummary(const std::string& summary_path, const std::string& thread_dir,
+                                 std::size_t articles) {
+  std::mt19937 random(20261218);
+  GeneratedSummary result;
+  result.newsgroups = std::min(kNewsgroups, articles / 50);
+  // The largest newsgroup: a tenth of the articles' count in threads, three tenths of the
+  // articles; the rest share the others, about four articles to a thread.
+  const std::size_t big_articles = articles * 3 / 10;
+  const std::size_t big_threads = articles / 10;
+  result.largest_newsgroup_threads = big_threads;
+
+  std::FILE* summary = std::fopen(summary_path.c_str(), "wb");
+  std::FILE* index = std::fopen(os::JoinPath(thread_dir, "Index.TDB").c_str(), "wb");
+  std::fputs("Newsgroup\tIndex\r\n", index);
+  std::fputs("\r\n", summary);
+  std::size_t number = 1000;
+  std::size_t serial = 0;
+  for (std::size_t group = 0; group < result.newsgroups; ++group) {
+    const std::size_t group_articles =
+        group == 0 ? big_articles : (articles - big_articles) / (result.newsgroups - 1);
+    const std::size_t group_threads =
+        group == 0 ? big_threads : std::max<std::size_t>(1, group_articles / 4);
+    std::vector<std::string> subjects;
+    for (std::size_t t = 0; t < group_threads; ++t)
+      subjects.push_back(MakeSubject(random, serial++));
+    result.threads += group_threads;
+    const std::string name = "comp.bench.group" + std::to_string(group);
+    std::fprintf(summary, "*** %s\r\n", name.c_str());
+    std::fprintf(index, "%s\t%zu\r\n", name.c_str(), group + 1);
+    for (std::size_t a = 0; a < group_articles; ++a) {
+      // Every thread gets its first article in turn; then they are picked at random.
+      const std::size_t thread = a < group_threads ? a : random() % group_threads;
+      const char* prefix = random() % 3 == 0 ? kReplyPrefixes[random() % 6] : "";
+      std::fprintf(summary, "%zu:%s%s\r\n", number++, prefix, subjects[thread].c_str());
+      ++result.articles;
+    }
+    std::fputs("\r\n", summary);
+    char file_name[32];
+    std::snprintf(file_name, sizeof file_name, "%08zu.TDB", group + 1);
+    WriteDatabase(os::JoinPath(thread_dir, file_name), subjects);
+  }
+  result.file_bytes = static_cast<std::size_t>(std::ftell(summary));
+  std::fclose(summary);
+  std::fclose(index);
+  return result;
+}
+
+}  // namespace bench
