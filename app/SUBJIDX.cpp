@@ -1,5 +1,65 @@
-// The hash index of subjects: open addressing, kept at most half full.
+// The hash index of subjects: open addressing, kept at most half full, and its hashes.
 #include "app/SUBJIDX.h"
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+
+// Eight bytes with every one from A to Z turned into a to z, all others unchanged.
+std::uint64_t FoldWord(std::uint64_t word) {
+  const std::uint64_t low_seven = word & ~kHighBits;
+  const std::uint64_t at_least_a = low_seven + (0x80 - 'A') * kOnes;
+  const std::uint64_t beyond_z = low_seven + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t capitals = (at_least_a ^ beyond_z) & ~word & kHighBits;
+  return word | (capitals >> 2);
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+  hash ^= word;
+  hash *= kMultiplier;
+  return hash ^ (hash >> 29);
+}
+
+template <bool kFold>
+std::uint32_t HashWords(std::string_view text) {
+  std::uint64_t hash = text.size() * kMultiplier;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = Mix(hash, kFold ? FoldWord(word) : word);
+  }
+  if (at < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at);
+    hash = Mix(hash, kFold ? FoldWord(word) : word);
+  }
+  hash *= kMultiplier;
+  return static_cast<std::uint32_t>(hash >> 32);
+}
+
+}  // namespace
+
+std::uint32_t QrHashExact(std::string_view text) { return HashWords<false>(text); }
+std::uint32_t QrHashFolded(std::string_view text) { return HashWords<true>(text); }
+
+bool QrFoldedEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t at = 0;
+  for (; at + 8 <= a.size(); at += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + at, 8);
+    std::memcpy(&y, b.data() + at, 8);
+    if (x != y && FoldWord(x) != FoldWord(y)) return false;
+  }
+  if (at == a.size()) return true;
+  std::uint64_t x = 0, y = 0;
+  std::memcpy(&x, a.data() + at, a.size() - at);
+  std::memcpy(&y, b.data() + at, b.size() - at);
+  return x == y || FoldWord(x) == FoldWord(y);
+}
 
 void QrSubjectIndex::Insert(std::uint32_t hash, std::uint32_t position) {
   if ((used_ + 1) * 2 > slots_.size()) Grow();

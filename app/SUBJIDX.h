@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 class QrSubjectIndex {
@@ -45,13 +47,9 @@ class QrSubjectIndex {
   std::size_t used_ = 0;
 };
 
-// FNV-1a over the bytes of a text, each first passed through `map`.
-template <typename Map>
-std::uint32_t QrHashText(const char* text, std::size_t size, Map map) {
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) {
-    hash ^= map(static_cast<unsigned char>(text[i]));
-    hash *= 16777619u;
-  }
-  return hash;
-}
+// A hash of the text as it is, and one with A to Z taken as a to z. Both read eight bytes at a
+// time: hashing runs once for every article of a summary.
+std::uint32_t QrHashExact(std::string_view text);
+std::uint32_t QrHashFolded(std::string_view text);
+// Whether two texts are the same with A to Z taken as a to z.
+bool QrFoldedEqual(std::string_view a, std::string_view b);

@@ -23,11 +23,7 @@ constexpr const char* kIndexHeader = "Newsgroup\tIndex\n";
 constexpr const char* kDatabaseHeader = "Date\tMarked\tSubject\n";
 constexpr os::Seconds kSecondsPerDay = 86400;
 
-inline unsigned char Same(unsigned char c) { return c; }
-
-std::uint32_t ExactHash(std::string_view text) {
-  return QrHashText(text.data(), text.size(), Same);
-}
+std::uint32_t ExactHash(std::string_view text) { return QrHashExact(text); }
 
 // One whole line without its line feed, however long; false at the end of the file or on a
 // read error (then file.error() is not 0).

@@ -10,10 +10,6 @@ namespace {
 
 inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-std::uint32_t FoldedHash(std::string_view text) {
-  return QrHashText(text.data(), text.size(), Fold);
-}
-
 bool StartsWithReplyPrefix(std::string_view text) {
   return text.size() >= 3 && Fold(text[0]) == 'r' && Fold(text[1]) == 'e' && text[2] == ':';
 }
@@ -56,7 +52,7 @@ std::string QrThread::LineText() const {
 QrThread* QrThreadList::Add(QrArticleNumber number, std::string_view subject) {
   bool was_reply = false;
   const std::string_view normalized = QrNormalizeSubject(subject, was_reply);
-  const std::uint32_t hash = FoldedHash(normalized);
+  const std::uint32_t hash = QrHashFolded(normalized);
   QrThread* created = nullptr;
   QrThread* curr_thread = Find(normalized, hash);
   if (curr_thread != nullptr)
@@ -79,7 +75,7 @@ QrThread* QrThreadList::GetAt(std::size_t index) const {
 
 QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) {
   const std::uint32_t at = index_.Find(hash, [&](std::uint32_t position) {
-    return QrCompareSubjects(threads_[position].subject, subject) == 0;
+    return QrFoldedEqual(threads_[position].subject, subject);
   });
   return at == QrSubjectIndex::kNotFound ? nullptr : &threads_[at];
 }

@@ -79,6 +79,7 @@ class TextFile {
   LineEnds line_ends_;
   std::vector<char> write_buffer_;
   std::vector<char> read_buffer_;
+  std::size_t read_end_ = 0;  // how much of read_buffer_ holds what was read
   std::size_t read_pos_ = 0;
   bool at_end_ = false;
   ErrorCode error_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/os/file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace os {
 
@@ -11,7 +12,7 @@ TextFile::~TextFile() {
 
 bool TextFile::Open(const std::string& path, File::Mode mode) {
   write_buffer_.clear();
-  read_buffer_.clear();
+  read_end_ = 0;
   read_pos_ = 0;
   at_end_ = false;
   error_ = 0;
@@ -32,7 +33,7 @@ bool TextFile::SeekToEnd() {
 }
 
 bool TextFile::SeekToStart() {
-  read_buffer_.clear();
+  read_end_ = 0;
   read_pos_ = 0;
   at_end_ = false;
   if (!Flush()) return false;
@@ -64,15 +65,16 @@ bool TextFile::Flush() {
 }
 
 bool TextFile::FillBuffer() {
-  read_buffer_.resize(kBufferSize);
+  // Sized once: growing it again for every fill would clear it every time.
+  if (read_buffer_.size() != kBufferSize) read_buffer_.resize(kBufferSize);
   read_pos_ = 0;
+  read_end_ = 0;
   std::size_t got = 0;
   if (!file_.Read(read_buffer_.data(), read_buffer_.size(), got)) {
-    read_buffer_.clear();
     error_ = file_.error();
     return false;
   }
-  read_buffer_.resize(got);
+  read_end_ = got;
   if (got == 0) at_end_ = true;
   return got > 0;
 }
@@ -80,20 +82,22 @@ bool TextFile::FillBuffer() {
 bool TextFile::ReadString(std::string& piece, std::size_t max_chars) {
   piece.clear();
   while (piece.size() < max_chars) {
-    if (read_pos_ >= read_buffer_.size() && (at_end_ || !FillBuffer())) break;
+    if (read_pos_ >= read_end_ && (at_end_ || !FillBuffer())) break;
     // Take the run of plain characters at once; a CR or LF ends it.
-    const std::size_t room = std::min(max_chars - piece.size(), read_buffer_.size() - read_pos_);
+    const std::size_t room = std::min(max_chars - piece.size(), read_end_ - read_pos_);
     const char* start = read_buffer_.data() + read_pos_;
-    std::size_t run = 0;
-    while (run < room && start[run] != '\r' && start[run] != '\n') ++run;
+    const void* line_feed = std::memchr(start, '\n', room);
+    std::size_t run = line_feed ? static_cast<const char*>(line_feed) - start : room;
+    const void* carriage_return = std::memchr(start, '\r', run);
+    if (carriage_return) run = static_cast<const char*>(carriage_return) - start;
     piece.append(start, run);
     read_pos_ += run;
     if (run == room) continue;
     const char c = read_buffer_[read_pos_++];
     if (c == '\r') {
       // A CR that starts a CR LF pair is part of the line break; a lone CR is text.
-      if (read_pos_ >= read_buffer_.size() && !at_end_) FillBuffer();
-      if (read_pos_ < read_buffer_.size() && read_buffer_[read_pos_] == '\n') continue;
+      if (read_pos_ >= read_end_ && !at_end_) FillBuffer();
+      if (read_pos_ < read_end_ && read_buffer_[read_pos_] == '\n') continue;
     }
     piece.push_back(c);
     if (c == '\n') break;

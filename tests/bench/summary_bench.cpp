@@ -24,10 +24,11 @@ double Seconds(const std::function<void()>& work) {
 }
 
 // The best of several runs, repeated until they took at least `budget` seconds together.
-double BestOf(const std::function<void()>& work, double budget = 0.5, int at_least = 3) {
+// `work` returns the seconds of the part that counts.
+double BestOf(const std::function<double()>& work, double budget = 0.5, int at_least = 3) {
   double best = 1e30, total = 0;
   for (int run = 0; run < at_least || total < budget; ++run) {
-    const double took = Seconds(work);
+    const double took = work();
     best = std::min(best, took);
     total += took;
   }
@@ -73,21 +74,23 @@ Figures Measure(const std::string& dir, std::size_t articles) {
   figures.articles = generated.articles;
   figures.file_bytes = generated.file_bytes;
   std::size_t lines = 0;
-  figures.bare = BestOf([&] { lines += BareRead(summary); });
+  figures.bare = BestOf([&] { return Seconds([&] { lines += BareRead(summary); }); });
 
   figures.open = BestOf([&] {
     QrGroupSummaryList list;
-    Open(summary, list);
+    const double took = Seconds([&] { Open(summary, list); });
     list.DeleteAll();
     QrLog::Instance().DiscardEntries();
+    return took;
   });
   QrGroupSummaryList list;
   const std::size_t before = bench::HeapInUse();
   bench::ResetHeapPeak();
   Open(summary, list);
   figures.save = BestOf([&] {
-    Save(reduced, list);
+    const double took = Seconds([&] { Save(reduced, list); });
     QrLog::Instance().DiscardEntries();
+    return took;
   });
   figures.peak_bytes = bench::HeapPeak() - before;
   list.DeleteAll();

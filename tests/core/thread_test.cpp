@@ -175,15 +175,24 @@ std::vector<WalkedThread> ThreadByWalking(
 }
 
 TEST_F(ThreadListTest, GivesExactlyTheListThatWalkingFromTheFrontBuilds) {
+  // Subjects of up to 20 characters around the folding's edges ('@', 'A', 'Z', '[', '`',
+  // 'a', 'z', '{', a high byte), each spelt in random letter case and prefixed at random.
   std::mt19937 random(12345);
-  const std::string alphabet = "aAbB_[`{ \t";
+  const std::string alphabet = "@AZ[`az{\xC1 \tbY";
+  std::vector<std::string> bases;
+  for (int i = 0; i < 300; ++i) {
+    std::string base;
+    const int length = static_cast<int>(random() % 21);
+    for (int k = 0; k < length; ++k) base += alphabet[random() % alphabet.size()];
+    bases.push_back(base);
+  }
   const char* prefixes[] = {"", "Re: ", "RE:", "re: rE: ", " Re:  ", "Re "};
   std::vector<std::pair<QrArticleNumber, std::string>> articles;
-  for (int i = 0; i < 4000; ++i) {
-    std::string subject = prefixes[random() % 6];
-    const int length = static_cast<int>(random() % 4);
-    for (int k = 0; k < length; ++k) subject += alphabet[random() % alphabet.size()];
-    articles.emplace_back(static_cast<QrArticleNumber>(i), subject);
+  for (int i = 0; i < 5000; ++i) {
+    std::string subject = bases[random() % bases.size()];
+    for (char& c : subject)
+      if (random() % 2 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
+    articles.emplace_back(static_cast<QrArticleNumber>(i), prefixes[random() % 6] + subject);
   }
   std::size_t created = 0;
   for (const auto& [number, subject] : articles)
