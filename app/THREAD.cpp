@@ -84,6 +84,7 @@ QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
                                QrArticleNumber number) {
   QrThread& thread = threads_.emplace_back();
   thread.subject.assign(subject);
+  thread.articles.reserve(4);  // most threads grow to a few articles; fewer reallocations
   thread.articles.push_back(number);
   thread.selected = threadPreselect != 0;
   index_.Insert(hash, static_cast<std::uint32_t>(threads_.size() - 1));

@@ -45,9 +45,19 @@ bool TextFile::SeekToStart() {
 }
 
 bool TextFile::WriteString(const std::string& text) {
-  for (char c : text) {
-    if (c == '\n' && line_ends_ == LineEnds::kCrLf) write_buffer_.push_back('\r');
-    write_buffer_.push_back(c);
+  if (line_ends_ == LineEnds::kLf) {
+    write_buffer_.insert(write_buffer_.end(), text.begin(), text.end());
+  } else {
+    // Runs between line feeds are copied at once; each line feed gets its CR.
+    std::size_t start = 0;
+    for (std::size_t line_feed = text.find('\n'); line_feed != std::string::npos;
+         line_feed = text.find('\n', start)) {
+      write_buffer_.insert(write_buffer_.end(), text.begin() + start, text.begin() + line_feed);
+      write_buffer_.push_back('\r');
+      write_buffer_.push_back('\n');
+      start = line_feed + 1;
+    }
+    write_buffer_.insert(write_buffer_.end(), text.begin() + start, text.end());
   }
   if (write_buffer_.size() >= kBufferSize) return Flush();
   return true;

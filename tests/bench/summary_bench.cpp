@@ -45,6 +45,16 @@ std::size_t BareRead(const std::string& path) {
   return lines;
 }
 
+// The same through the program's text file, in the summary reader's pieces, nothing more.
+std::size_t TextFileRead(const std::string& path) {
+  os::TextFile file;
+  file.Open(path, os::File::Mode::kRead);
+  std::string piece;
+  std::size_t pieces = 0;
+  while (file.ReadString(piece, kSummaryLinePiece)) ++pieces;
+  return pieces;
+}
+
 void Open(const std::string& path, QrGroupSummaryList& list) {
   QrThreadDatabaseIndex::Instance().Reset();
   os::TextFile file;
@@ -62,7 +72,7 @@ void Save(const std::string& path, const QrGroupSummaryList& list) {
 }
 
 struct Figures {
-  double bare = 0, open = 0, save = 0;
+  double bare = 0, text_read = 0, open = 0, save = 0, databases = 0;
   std::size_t articles = 0, file_bytes = 0, peak_bytes = 0;
 };
 
@@ -75,11 +85,22 @@ Figures Measure(const std::string& dir, std::size_t articles) {
   figures.file_bytes = generated.file_bytes;
   std::size_t lines = 0;
   figures.bare = BestOf([&] { return Seconds([&] { lines += BareRead(summary); }); });
+  figures.text_read = BestOf([&] { return Seconds([&] { lines += TextFileRead(summary); }); });
 
   figures.open = BestOf([&] {
     QrGroupSummaryList list;
     const double took = Seconds([&] { Open(summary, list); });
     list.DeleteAll();
+    QrLog::Instance().DiscardEntries();
+    return took;
+  });
+  // What reading the newsgroups' databases alone takes, within the open.
+  figures.databases = BestOf([&] {
+    QrThreadDatabaseIndex::Instance().Reset();
+    const double took = Seconds([&] {
+      for (std::size_t group = 0; group < generated.newsgroups; ++group)
+        QrThreadDatabase database("comp.bench.group" + std::to_string(group));
+    });
     QrLog::Instance().DiscardEntries();
     return took;
   });
@@ -135,8 +156,10 @@ int main() {
     const Figures f = Measure(dir, size.articles);
     const double per_article_ns = f.open / static_cast<double>(f.articles) * 1e9;
     std::printf("bare_read_ms_%s=%.2f\n", size.label, f.bare * 1e3);
+    std::printf("text_file_read_ms_%s=%.2f\n", size.label, f.text_read * 1e3);
     std::printf("open_ms_%s=%.2f\n", size.label, f.open * 1e3);
     std::printf("save_ms_%s=%.2f\n", size.label, f.save * 1e3);
+    std::printf("database_read_ms_%s=%.2f\n", size.label, f.databases * 1e3);
     std::printf("open_ratio_%s=%.2f\n", size.label, f.open / f.bare);
     std::printf("save_ratio_%s=%.2f\n", size.label, f.save / f.bare);
     std::printf("open_ns_per_article_%s=%.1f\n", size.label, per_article_ns);
