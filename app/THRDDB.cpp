@@ -23,8 +23,6 @@ constexpr const char* kIndexHeader = "Newsgroup\tIndex\n";
 constexpr const char* kDatabaseHeader = "Date\tMarked\tSubject\n";
 constexpr os::Seconds kSecondsPerDay = 86400;
 
-std::uint32_t ExactHash(std::string_view text) { return QrHashExact(text); }
-
 // One whole line without its line feed, however long; false at the end of the file or on a
 // read error (then file.error() is not 0).
 bool ReadLine(os::TextFile& file, std::string& line) {
@@ -108,8 +106,8 @@ std::string DateText(os::Seconds time) {
   return last_text;
 }
 
-// The file number as "%d" would read it into a 32-bit value: sign and blanks allowed,
-// anything unreadable 0.
+// The file number: blanks and a sign allowed, a negative one kept as its 32-bit pattern (as
+// the writer's "%d" would have produced it), anything unreadable or wider than 32 bits 0.
 std::uint32_t ParseFileNumber(std::string_view text) {
   std::size_t at = 0;
   std::int64_t value = 0;
@@ -205,14 +203,14 @@ void QrThreadDatabaseIndex::AddEntryLine(std::string_view line) {
   const std::string name(line.substr(0, tab));
   const std::uint32_t number = ParseFileNumber(line.substr(tab + 1));
   if (PositionOf(name) == QrSubjectIndex::kNotFound)
-    name_index_.Insert(ExactHash(name), static_cast<std::uint32_t>(names.size()));
+    name_index_.Insert(QrHashExact(name), static_cast<std::uint32_t>(names.size()));
   names.push_back(name);
   numbers.push_back(number);
   if (number > counter) counter = number;
 }
 
 std::uint32_t QrThreadDatabaseIndex::PositionOf(const std::string& name) const {
-  return name_index_.Find(ExactHash(name),
+  return name_index_.Find(QrHashExact(name),
                           [&](std::uint32_t position) { return names[position] == name; });
 }
 
@@ -220,7 +218,7 @@ std::string QrThreadDatabaseIndex::FileNameOf(const std::string& name) {
   QR_PRECONDITION(loaded);
   const std::uint32_t position = PositionOf(name);
   if (position != QrSubjectIndex::kNotFound) return NumberedFileName(numbers[position]);
-  name_index_.Insert(ExactHash(name), static_cast<std::uint32_t>(names.size()));
+  name_index_.Insert(QrHashExact(name), static_cast<std::uint32_t>(names.size()));
   names.push_back(name);
   numbers.push_back(++counter);
   modified = true;
@@ -309,14 +307,14 @@ void QrThreadDatabase::ReadFile() {
 }
 
 std::uint32_t QrThreadDatabase::Find(std::string_view subject) const {
-  return subject_index_.Find(ExactHash(subject), [&](std::uint32_t position) {
+  return subject_index_.Find(QrHashExact(subject), [&](std::uint32_t position) {
     return records[position].subject == subject;
   });
 }
 
 void QrThreadDatabase::Append(QrThreadRecord record) {
   if (Find(record.subject) == QrSubjectIndex::kNotFound)
-    subject_index_.Insert(ExactHash(record.subject), static_cast<std::uint32_t>(records.size()));
+    subject_index_.Insert(QrHashExact(record.subject), static_cast<std::uint32_t>(records.size()));
   records.push_back(std::move(record));
 }
 
