@@ -163,6 +163,7 @@ void QrThreadDatabaseIndex::Load() {
   if (attempted) return;
   attempted = true;
   attemptedDirectory = threadDirectory;
+  unreadable_files_.clear();
   QrDirectoryGuard guard(threadDirectory);
   if (guard.state != QrDirectoryGuard::InPlace) {
     loaded = false;
@@ -249,6 +250,7 @@ void QrThreadDatabaseIndex::Reset() {
   names.clear();
   numbers.clear();
   name_index_.Clear();
+  unreadable_files_.clear();
   counter = 0;
   modified = false;
   loaded = false;
@@ -278,16 +280,18 @@ QrThreadDatabase::~QrThreadDatabase() {
 
 void QrThreadDatabase::ReadFile() {
   QrMethodScope scope(*this, "ReadFile");
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+  if (index.IsUnreadable(fileName)) return;  // reported when it first failed
   QrDirectoryGuard guard(threadDirectory);
   os::TextFile file;
   if (guard.state != QrDirectoryGuard::InPlace) {
-    unreadable_ = true;
+    index.MarkUnreadable(fileName);
     QrReportError(os::LastError(), kCannotOpenDatabase, fileName);
     return;
   }
   if (!file.Open(fileName, os::File::Mode::kRead)) {
     if (IsAbsent(fileName)) return;
-    unreadable_ = true;
+    index.MarkUnreadable(fileName);
     QrReportError(file.error(), kCannotOpenDatabase, fileName);
     return;
   }
@@ -300,7 +304,7 @@ void QrThreadDatabase::ReadFile() {
     if (!skip && QrParseThreadRecord(line, record)) Append(std::move(record));
   }
   if (file.error() != 0) {
-    unreadable_ = true;
+    index.MarkUnreadable(fileName);
     QrReportError(file.error(), kCannotOpenDatabase, fileName);
   }
   file.Close();
@@ -340,7 +344,7 @@ void QrThreadDatabase::SetMark(std::string_view subject, bool selected) {
 
 void QrThreadDatabase::WriteFile() {
   QrMethodScope scope(*this, "WriteFile");
-  if (unreadable_) {
+  if (QrThreadDatabaseIndex::Instance().IsUnreadable(fileName)) {
     // What the file holds was never seen; writing our records over it would lose it.
     Trace(*this, "not rewritten, unreadable: ", fileName);
     return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,12 +57,20 @@ class QrThreadDatabaseIndex {
   // Adds one entry line of Index.TDB; a line without a tab is skipped.
   void AddEntryLine(std::string_view line);
 
+  // A newsgroup file that existed but could not be read is neither read again nor
+  // overwritten for the rest of the run: what it holds was never seen.
+  void MarkUnreadable(const std::string& file_name) { unreadable_files_.insert(file_name); }
+  bool IsUnreadable(const std::string& file_name) const {
+    return unreadable_files_.count(file_name) != 0;
+  }
+
  private:
   std::uint32_t PositionOf(const std::string& name) const;
   void ReadIndexFile();
   bool WriteIndexFile(os::TextFile& file) const;
 
   QrSubjectIndex name_index_;  // first position of each name
+  std::set<std::string> unreadable_files_;
 };
 
 // One newsgroup's records, read when it is opened and written when it is destroyed after
@@ -93,5 +102,4 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   bool WriteRecords(os::TextFile& file, os::Seconds now) const;
 
   QrSubjectIndex subject_index_;  // first record of each subject
-  bool unreadable_ = false;       // the file exists but could not be read: never overwrite it
 };

@@ -261,7 +261,7 @@ TEST_F(ThreadDatabaseTest, AnIndexThatCannotBeOpenedLeavesTheIndexUnloadedForThe
   EXPECT_FALSE(os::FileExists(dir_.File("00000001.TDB")));
 }
 
-TEST_F(ThreadDatabaseTest, ANewsgroupFileThatCannotBeReadIsNotOverwritten) {
+TEST_F(ThreadDatabaseTest, ANewsgroupFileThatCannotBeReadIsNotOverwrittenInTheSameRun) {
   Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
   ASSERT_TRUE(os::CreateDir(dir_.File("00000001.TDB")));
   test::BoxRecorder boxes;
@@ -269,10 +269,23 @@ TEST_F(ThreadDatabaseTest, ANewsgroupFileThatCannotBeReadIsNotOverwritten) {
     QrThreadDatabase database("g");
     database.SetMark("x", true);
   }
+  EXPECT_TRUE(os::DirExists(dir_.File("00000001.TDB")));
+  // Even once it could be read, the run that failed to read it leaves it alone.
+  ASSERT_TRUE(os::RemoveDir(dir_.File("00000001.TDB")));
+  const std::string unseen = "Date\tMarked\tSubject\r\n2026-01-09\tR\tunseen\r\n";
+  Write("00000001.TDB", unseen);
+  {
+    QrThreadDatabase database("g");
+    EXPECT_EQ(database.Lookup("unseen"), 0);
+    database.SetMark("x", true);
+  }
+  EXPECT_EQ(Contents("00000001.TDB"), unseen);
   ASSERT_EQ(boxes.texts().size(), 1u);
   EXPECT_EQ(boxes.texts()[0].rfind("Could not open thread database file 00000001.TDB.", 0), 0u)
       << boxes.texts()[0];
-  EXPECT_TRUE(os::DirExists(dir_.File("00000001.TDB")));
+  // The next run reads it again.
+  EndRun();
+  EXPECT_EQ(QrThreadDatabase("g").Lookup("unseen"), 1);
 }
 
 TEST_F(ThreadDatabaseTest, TheOldFilesSurviveAFailedRewrite) {
