@@ -9,8 +9,8 @@ constexpr std::string_view kHeaderStart = "*** ";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-void RemoveLineFeed(std::string& piece) {
-  if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+void RemoveLineFeed(std::string_view& piece) {
+  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
 }
 
 // Saturates rather than wraps, so a run of digits too long for any article number cannot
@@ -105,8 +105,8 @@ bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
                    QrSummaryReadCallback* callback) {
   QrGroupSummary* current = nullptr;
-  std::string piece;
-  while (file.ReadString(piece, kSummaryLinePiece)) {
+  std::string_view piece;
+  while (file.ReadPiece(piece, kSummaryLinePiece)) {
     RemoveLineFeed(piece);
     std::string_view name;
     QrArticleNumber number = 0;

@@ -24,13 +24,18 @@ constexpr const char* kDatabaseHeader = "Date\tMarked\tSubject\n";
 constexpr os::Seconds kSecondsPerDay = 86400;
 
 // One whole line without its line feed, however long; false at the end of the file or on a
-// read error (then file.error() is not 0).
-bool ReadLine(os::TextFile& file, std::string& line) {
+// read error (then file.error() is not 0). A line that lies whole in the file's buffer is not
+// copied; a longer one is gathered in `storage`. `line` stays valid until the next read.
+bool ReadLine(os::TextFile& file, std::string& storage, std::string_view& line) {
   constexpr std::size_t kPiece = 256;
-  if (!file.ReadString(line, kPiece)) return false;
-  std::string piece;
-  while (line.back() != '\n' && file.ReadString(piece, kPiece)) line += piece;
-  if (line.back() == '\n') line.pop_back();
+  if (!file.ReadPiece(line, kPiece)) return false;
+  if (line.back() != '\n') {
+    storage.assign(line);
+    std::string_view piece;
+    while (storage.back() != '\n' && file.ReadPiece(piece, kPiece)) storage += piece;
+    line = storage;
+  }
+  if (line.back() == '\n') line.remove_suffix(1);
   return file.error() == 0;
 }
 
@@ -185,9 +190,10 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
     QrReportError(file.error(), kCannotOpenIndex, kIndexFileName);
     return;
   }
-  std::string line;
+  std::string storage;
+  std::string_view line;
   bool header = true;
-  while (ReadLine(file, line)) {
+  while (ReadLine(file, storage, line)) {
     if (!header) AddEntryLine(line);
     header = false;
   }
@@ -295,10 +301,11 @@ void QrThreadDatabase::ReadFile() {
     QrReportError(file.error(), kCannotOpenDatabase, fileName);
     return;
   }
-  std::string line;
+  std::string storage;
+  std::string_view line;
   bool header = true;
   QrThreadRecord record;
-  while (ReadLine(file, line)) {
+  while (ReadLine(file, storage, line)) {
     const bool skip = header || (!line.empty() && line[0] == '#');
     header = false;
     if (!skip && QrParseThreadRecord(line, record)) Append(std::move(record));
@@ -310,15 +317,19 @@ void QrThreadDatabase::ReadFile() {
   file.Close();
 }
 
+std::uint32_t QrThreadDatabase::Find(std::string_view subject, std::uint32_t hash) const {
+  return subject_index_.Find(
+      hash, [&](std::uint32_t position) { return records[position].subject == subject; });
+}
+
 std::uint32_t QrThreadDatabase::Find(std::string_view subject) const {
-  return subject_index_.Find(QrHashExact(subject), [&](std::uint32_t position) {
-    return records[position].subject == subject;
-  });
+  return Find(subject, QrHashExact(subject));
 }
 
 void QrThreadDatabase::Append(QrThreadRecord record) {
-  if (Find(record.subject) == QrSubjectIndex::kNotFound)
-    subject_index_.Insert(QrHashExact(record.subject), static_cast<std::uint32_t>(records.size()));
+  const std::uint32_t hash = QrHashExact(record.subject);
+  if (Find(record.subject, hash) == QrSubjectIndex::kNotFound)
+    subject_index_.Insert(hash, static_cast<std::uint32_t>(records.size()));
   records.push_back(std::move(record));
 }
 

@@ -96,6 +96,7 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
 
  private:
   std::uint32_t Find(std::string_view subject) const;
+  std::uint32_t Find(std::string_view subject, std::uint32_t hash) const;
   void Append(QrThreadRecord record);
   void ReadFile();
   void WriteFile();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/error.h"
@@ -63,6 +64,9 @@ class TextFile {
   // "\n". Returns false at the end of the file with nothing read, or on a read error (then
   // error() is not 0).
   bool ReadString(std::string& piece, std::size_t max_chars);
+  // The same piece as ReadString, without copying it when it lies whole in the buffer: `piece`
+  // stays valid until the next read.
+  bool ReadPiece(std::string_view& piece, std::size_t max_chars);
   // Hands what is buffered to the system.
   bool Flush();
   // Writes what is buffered and closes; the file is closed even when this fails.
@@ -73,12 +77,17 @@ class TextFile {
 
  private:
   bool FillBuffer();
+  bool TakeBufferedPiece(std::string_view& piece, std::size_t max_chars);
+  bool AssemblePiece(std::string& piece, std::size_t max_chars);
 
   static constexpr std::size_t kBufferSize = 16 * 1024;
   File file_;
   LineEnds line_ends_;
   std::vector<char> write_buffer_;
-  std::vector<char> read_buffer_;
+  // Held in the object: a buffer taken from the heap for every file opened costs more than
+  // reading a small file does.
+  char read_buffer_[kBufferSize];
+  std::string assembled_;     // a piece that ran past the end of the buffer
   std::size_t read_end_ = 0;  // how much of read_buffer_ holds what was read
   std::size_t read_pos_ = 0;
   bool at_end_ = false;

@@ -1,6 +1,8 @@
 // The OS facade: text files, file errors, environment and clock.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/os/clock.h"
 #include "platform/os/dirs.h"
 #include "platform/os/env.h"
@@ -44,6 +46,46 @@ TEST(TextFile, ReadsLinesInPiecesOfAtMostTheGivenLength) {
   EXPECT_EQ((std::vector<std::string>(pieces.begin(), pieces.begin() + 6)),
             (std::vector<std::string>{"abcde", "fg\n", "hi\n", "lone\r", "cr\n", "xxxxx"}));
   EXPECT_EQ(pieces.size(), 6u + 40000 / 5 - 1);
+}
+
+// What the pieces must be: a CR just before a line feed is dropped, a piece ends after its
+// line feed or at max_chars characters.
+std::vector<std::string> ExpectedPieces(const std::string& bytes, std::size_t max_chars) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    piece += bytes[i];
+    if (bytes[i] == '\n' || piece.size() == max_chars)
+      pieces.push_back(std::move(piece)), piece.clear();
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+// Pieces taken in place and pieces assembled across the buffer's end must be the same; line
+// breaks fall at random against the buffer's and the pieces' boundaries.
+TEST(TextFile, ReadsTheSamePiecesInPlaceAndAcrossTheBuffer) {
+  test::ScratchDir dir;
+  const std::string path = dir.File("r.txt");
+  std::mt19937 random(7);
+  std::string bytes;
+  while (bytes.size() < 70000)
+    bytes += "ab\r\n"[random() % 4] + std::string(random() % 3 ? 0 : random() % 9, 'x');
+  test::WriteFileBytes(path, bytes);
+  for (const std::size_t max_chars : {1u, 2u, 3u, 7u, 131u}) {
+    os::TextFile file;
+    ASSERT_TRUE(file.Open(path, os::File::Mode::kRead));
+    std::vector<std::string> pieces;
+    std::string_view piece;
+    std::string copied;
+    for (bool in_place = true;
+         in_place ? file.ReadPiece(piece, max_chars) : file.ReadString(copied, max_chars);
+         in_place = !in_place)
+      pieces.emplace_back(in_place ? std::string(piece) : copied);
+    EXPECT_EQ(file.error(), 0u);
+    EXPECT_EQ(pieces, ExpectedPieces(bytes, max_chars)) << max_chars;
+  }
 }
 
 TEST(File, FailuresCarryTheSystemCode) {
