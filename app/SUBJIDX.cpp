@@ -22,6 +22,21 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
   return hash ^ (hash >> 29);
 }
 
+// The bytes from `at` to the end of `text`, fewer than eight, in the low end of a word with
+// zeros above, as copying them into a zeroed word would give. When the text is at least eight
+// long its last eight bytes are loaded and the ones already taken shifted out (the targets are
+// little-endian): one load instead of a call to copy a variable count.
+std::uint64_t TailWord(std::string_view text, std::size_t at) {
+  const std::size_t count = text.size() - at;
+  std::uint64_t word = 0;
+  if (text.size() >= 8) {
+    std::memcpy(&word, text.data() + text.size() - 8, 8);
+    return word >> (8 * (8 - count));
+  }
+  std::memcpy(&word, text.data() + at, count);
+  return word;
+}
+
 template <bool kFold>
 std::uint32_t HashWords(std::string_view text) {
   std::uint64_t hash = text.size() * kMultiplier;
@@ -32,8 +47,7 @@ std::uint32_t HashWords(std::string_view text) {
     hash = Mix(hash, kFold ? FoldWord(word) : word);
   }
   if (at < text.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, text.size() - at);
+    const std::uint64_t word = TailWord(text, at);
     hash = Mix(hash, kFold ? FoldWord(word) : word);
   }
   hash *= kMultiplier;
@@ -55,9 +69,7 @@ bool QrFoldedEqual(std::string_view a, std::string_view b) {
     if (x != y && FoldWord(x) != FoldWord(y)) return false;
   }
   if (at == a.size()) return true;
-  std::uint64_t x = 0, y = 0;
-  std::memcpy(&x, a.data() + at, a.size() - at);
-  std::memcpy(&y, b.data() + at, b.size() - at);
+  const std::uint64_t x = TailWord(a, at), y = TailWord(b, at);
   return x == y || FoldWord(x) == FoldWord(y);
 }
 
