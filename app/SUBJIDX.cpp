@@ -16,6 +16,12 @@ std::uint64_t FoldWord(std::uint64_t word) {
   return word | (capitals >> 2);
 }
 
+// Eight bytes with bit 5 set in every one: A to Z become a to z, and a few other pairs
+// ("@" and "`", "[" and "{", ...) become one as well. Texts that are the same with A to Z taken
+// as a to z hash alike either way; the few extra pairs only cost a comparison now and then,
+// and this takes one instruction where FoldWord takes eight.
+std::uint64_t FoldWordForHash(std::uint64_t word) { return word | (kOnes << 5); }
+
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
   hash ^= word;
   hash *= kMultiplier;
@@ -44,11 +50,11 @@ std::uint32_t HashWords(std::string_view text) {
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
-    hash = Mix(hash, kFold ? FoldWord(word) : word);
+    hash = Mix(hash, kFold ? FoldWordForHash(word) : word);
   }
   if (at < text.size()) {
     const std::uint64_t word = TailWord(text, at);
-    hash = Mix(hash, kFold ? FoldWord(word) : word);
+    hash = Mix(hash, kFold ? FoldWordForHash(word) : word);
   }
   hash *= kMultiplier;
   return static_cast<std::uint32_t>(hash >> 32);

@@ -47,8 +47,9 @@ class QrSubjectIndex {
   std::size_t used_ = 0;
 };
 
-// A hash of the text as it is, and one with A to Z taken as a to z. Both read eight bytes at a
-// time: hashing runs once for every article of a summary.
+// A hash of the text as it is, and one under which texts that are the same with A to Z taken
+// as a to z hash alike. Both read eight bytes at a time: hashing runs once for every article
+// of a summary.
 std::uint32_t QrHashExact(std::string_view text);
 std::uint32_t QrHashFolded(std::string_view text);
 // Whether two texts are the same with A to Z taken as a to z.

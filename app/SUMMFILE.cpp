@@ -94,10 +94,15 @@ bool QrIsGroupHeader(std::string_view piece, std::string_view& name) {
 
 bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
                         std::string_view& subject) {
+  // The value is gathered while the digits are found; nineteen digits always fit, and only a
+  // longer run, whose value may have wrapped here, is read again with saturation.
+  constexpr std::size_t kDigitsThatAlwaysFit = 19;
   std::size_t digits = 0;
-  while (digits < piece.size() && IsDigit(piece[digits])) ++digits;
+  QrArticleNumber value = 0;
+  while (digits < piece.size() && IsDigit(piece[digits]))
+    value = value * 10 + static_cast<unsigned>(piece[digits++] - '0');
   if (digits == 0 || digits == piece.size() || piece[digits] != ':') return false;
-  number = DecimalValue(piece.substr(0, digits));
+  number = digits <= kDigitsThatAlwaysFit ? value : DecimalValue(piece.substr(0, digits));
   subject = piece.substr(digits + 1);
   return true;
 }

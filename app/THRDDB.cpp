@@ -2,6 +2,7 @@
 #include "app/THRDDB.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "app/SAFEWRT.h"
@@ -61,6 +62,18 @@ bool ParseDecimal(std::string_view text, std::size_t& at, std::int64_t limit, st
   }
   if (negative) value = -value;
   return at > first_digit;
+}
+
+// Where the first CR or LF from `at` is, else the text's end; memchr scans a subject far faster
+// than a loop testing each character for both.
+std::size_t LineBreakOrEnd(std::string_view text, std::size_t at) {
+  std::size_t end = text.size();
+  for (const char c : {'\r', '\n'}) {
+    const void* found = std::memchr(text.data() + at, c, end - at);
+    if (found != nullptr)
+      end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  }
+  return end;
 }
 
 bool Expect(std::string_view text, std::size_t& at, char c) {
@@ -144,9 +157,7 @@ bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record) {
   if (at >= line.size()) return false;
   const char mark = line[at++];
   SkipBlanks(line, at);
-  std::size_t end = at;
-  while (end < line.size() && line[end] != '\r' && line[end] != '\n') ++end;
-  const std::string_view subject = line.substr(at, end - at);
+  const std::string_view subject = line.substr(at, LineBreakOrEnd(line, at) - at);
   if (subject.empty()) return false;
   if (!LocalMidnight(year, month, day, record.time)) return false;
   record.mark = mark;
