@@ -84,9 +84,7 @@ class TextFile {
   File file_;
   LineEnds line_ends_;
   std::vector<char> write_buffer_;
-  // Held in the object: a buffer taken from the heap for every file opened costs more than
-  // reading a small file does.
-  char read_buffer_[kBufferSize];
+  std::vector<char> read_buffer_;
   std::string assembled_;     // a piece that ran past the end of the buffer
   std::size_t read_end_ = 0;  // how much of read_buffer_ holds what was read
   std::size_t read_pos_ = 0;

@@ -75,10 +75,12 @@ bool TextFile::Flush() {
 }
 
 bool TextFile::FillBuffer() {
+  // Sized once: growing it again for every fill would clear it every time.
+  if (read_buffer_.size() != kBufferSize) read_buffer_.resize(kBufferSize);
   read_pos_ = 0;
   read_end_ = 0;
   std::size_t got = 0;
-  if (!file_.Read(read_buffer_, kBufferSize, got)) {
+  if (!file_.Read(read_buffer_.data(), read_buffer_.size(), got)) {
     error_ = file_.error();
     return false;
   }
@@ -108,7 +110,7 @@ bool TextFile::ReadPiece(std::string_view& piece, std::size_t max_chars) {
 // with the line feed so that the piece stays one run. Anything else is left to AssemblePiece.
 bool TextFile::TakeBufferedPiece(std::string_view& piece, std::size_t max_chars) {
   if (max_chars == 0 || read_pos_ >= read_end_) return false;
-  char* start = read_buffer_ + read_pos_;
+  char* start = read_buffer_.data() + read_pos_;
   // A piece of max_chars - 1 characters, a CR and the line feed is the longest that fits.
   const std::size_t available = read_end_ - read_pos_;
   const std::size_t scan = available <= max_chars ? available : max_chars + 1;
@@ -129,7 +131,7 @@ bool TextFile::AssemblePiece(std::string& piece, std::size_t max_chars) {
     if (read_pos_ >= read_end_ && (at_end_ || !FillBuffer())) break;
     // Take the run of plain characters at once; a CR or LF ends it.
     const std::size_t room = std::min(max_chars - piece.size(), read_end_ - read_pos_);
-    const char* start = read_buffer_ + read_pos_;
+    const char* start = read_buffer_.data() + read_pos_;
     const void* line_feed = std::memchr(start, '\n', room);
     std::size_t run = line_feed ? static_cast<const char*>(line_feed) - start : room;
     const void* carriage_return = std::memchr(start, '\r', run);
