@@ -4,6 +4,8 @@
 #include "platform/msgbox.h"
 #include "platform/strings.h"
 #include "platform/ui/help.h"
+#include "platform/ui/mdiframe.h"
+#include "platform/ui/recentfiles.h"
 #include "platform/ui/window.h"
 
 namespace win {
@@ -36,6 +38,7 @@ App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResourc
 
 App::~App() {
   LeaveHelpMode();
+  DeleteDocTemplates();
   if (current_app == this) {
     SetApplicationMessageBox(nullptr, nullptr);
     current_app = nullptr;
@@ -98,9 +101,18 @@ bool App::PreTranslateMessage(MSG& msg) {
   return false;
 }
 
-bool App::OnIdle(long) { return false; }
+bool App::OnIdle(long count) {
+  // The caption and the state of the buttons follow the active document.
+  if (auto* frame = dynamic_cast<MdiFrame*>(main_window_);
+      frame != nullptr && count == 0 && frame->hwnd() != nullptr) {
+    frame->UpdateTitle();
+    frame->UpdateCommandStates(nullptr);
+  }
+  return false;
+}
 
-bool App::OnCommand(UINT id, UINT) {
+bool App::OnCommand(UINT id, UINT code) {
+  if (OnDocumentCommand(id, code)) return true;
   switch (id) {
     case kIdHelp: OnHelp(); return true;
     case kIdContextHelp: EnterHelpMode(); return true;
