@@ -40,9 +40,13 @@ static SIZE ToolBarExtent(HWND toolbar) {
 // The bar takes the room of its buttons along its side: a row at the top or bottom, a column
 // at the left or right.
 void ControlBar::Layout(RECT& space) {
+  const int width = space.right - space.left, height = space.bottom - space.top;
+  // The buttons flow in the room they are given: measured in the whole width they form a row,
+  // in the narrowest room a column.
+  const bool vertical = Vertical(side_);
+  ::MoveWindow(hwnd_, space.left, space.top, vertical ? 1 : width, height, FALSE);
   const SIZE extent = ToolBarExtent(hwnd_);
   const int thick_x = static_cast<int>(extent.cx) + 4, thick_y = static_cast<int>(extent.cy) + 4;
-  const int width = space.right - space.left, height = space.bottom - space.top;
   switch (side_) {
     case DockSide::kTop:
       ::MoveWindow(hwnd_, space.left, space.top, width, thick_y, TRUE);
@@ -112,22 +116,6 @@ void ToolBar::EnableButton(UINT command, bool enable) {
 
 bool ToolBar::IsButtonEnabled(UINT command) const {
   return ::SendMessageA(hwnd_, TB_ISBUTTONENABLED, command, 0) != 0;
-}
-
-void ToolBar::Dock(DockSide side) {
-  ControlBar::Dock(side);
-  // Docked on the left or right, the buttons stand in a column.
-  const int count = static_cast<int>(::SendMessageA(hwnd_, TB_BUTTONCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    TBBUTTON button = {};
-    ::SendMessageA(hwnd_, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
-    TBBUTTONINFOA info = {};
-    info.cbSize = sizeof info;
-    info.dwMask = TBIF_STATE | TBIF_BYINDEX;
-    info.fsState = Vertical(side_) ? static_cast<BYTE>(button.fsState | TBSTATE_WRAP)
-                                   : static_cast<BYTE>(button.fsState & ~TBSTATE_WRAP);
-    ::SendMessageA(hwnd_, TB_SETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info));
-  }
 }
 
 DockSide ToolBar::SideNearest(POINT screen_point) const {

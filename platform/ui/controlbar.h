@@ -26,7 +26,7 @@ class ControlBar {
   bool visible() const { return hwnd_ != nullptr && ::IsWindowVisible(hwnd_); }
   void Show(bool show);
   // Moves the bar to `side` of its frame (a bar that cannot dock there stays).
-  virtual void Dock(DockSide side);
+  void Dock(DockSide side);
   bool can_dock() const { return can_dock_; }
   void EnableDocking(bool enable) { can_dock_ = enable; }
   // Places the bar inside `space` (the frame's client area left so far) and takes its room.
@@ -50,7 +50,6 @@ class ToolBar : public ControlBar {
   bool SetButtons(const std::vector<UINT>& commands);
   void EnableButton(UINT command, bool enable);
   bool IsButtonEnabled(UINT command) const;
-  void Dock(DockSide side) override;
 
  private:
   static LRESULT CALLBACK SubclassProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,

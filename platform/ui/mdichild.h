@@ -24,6 +24,7 @@ class MdiChildFrame : public Window {
   void set_view(View* view) { view_ = view; }
   Document* GetActiveDocument() const;
   MdiFrame* main_frame() const { return main_frame_; }
+  DocTemplate* doc_template() const { return template_; }
   void MdiActivate();
   void MdiDestroy();
 

@@ -9,6 +9,7 @@
 #include "platform/strings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controlbar.h"
+#include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
 #include "platform/ui/mdichild.h"
 #include "platform/ui/recentfiles.h"
@@ -99,8 +100,11 @@ void MdiFrame::SetMdiMenu(HMENU menu) {
 
 void MdiFrame::UpdateTitle() {
   if (hwnd() == nullptr) return;
+  // The menu follows the active window's template, the frame's own without one.
+  MdiChildFrame* child = GetActiveChild();
+  SetMdiMenu(child != nullptr && child->doc_template() != nullptr ? child->doc_template()->menu()
+                                                                  : nullptr);
   Document* document = GetActiveDocument();
-  if (document == nullptr) SetMdiMenu(nullptr);
   const std::string title = document != nullptr ? title_ + " - " + document->title() : title_;
   // Only a change is written: the MDI client adds to the caption of a maximized child's frame.
   char shown[512];

@@ -193,6 +193,10 @@ TEST_F(Program, OpeningAnOpenPathActivatesItsWindow) {
   PumpUntilIdle();
   EXPECT_EQ(program.ActiveDocument(), first);
   EXPECT_EQ(program.Documents().size(), 2u);
+  // A summary window brings its own menu, with the Window menu listing both windows.
+  HMENU menu = ::GetMenu(program.frame().hwnd());
+  EXPECT_NE(::GetMenuState(menu, win::kIdWindowCascade, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_NE(::GetMenuState(menu, win::kIdFirstMdiChild + 1, MF_BYCOMMAND), static_cast<UINT>(-1));
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -280,6 +284,32 @@ TEST_F(Program, GeometryShowStateAndHiddenToolbarLastIntoTheNextRun) {
   EXPECT_TRUE(again.frame().statusBar.visible());
   win::Window* child = again.ActiveDocument()->views().front()->GetParentFrame();
   EXPECT_TRUE(::IsZoomed(child->hwnd())) << "the last summary window closed was maximized";
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(Program, DraggingTheToolbarToAnEdgeDocksItThereForTheNextRunToo) {
+  BoxRecorder boxes;
+  {
+    dialogs_.Answer("");
+    RunningProgram program;
+    HWND toolbar = program.frame().toolBar.hwnd();
+    RECT top = WindowRect(toolbar);
+    EXPECT_LT(top.bottom - top.top, 40) << "one row of buttons along the top";
+    // Pressed on its empty start, released by the frame's left edge.
+    ::SendMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    RECT client;
+    ::GetClientRect(program.frame().hwnd(), &client);
+    POINT release = {2, client.bottom / 2};
+    ::MapWindowPoints(program.frame().hwnd(), toolbar, &release, 1);
+    ::SendMessageA(toolbar, WM_LBUTTONUP, 0, MAKELPARAM(release.x, release.y));
+    EXPECT_EQ(program.frame().toolBar.side(), win::DockSide::kLeft);
+  }
+  dialogs_.Answer("");
+  RunningProgram again;
+  EXPECT_EQ(again.frame().toolBar.side(), win::DockSide::kLeft);
+  const RECT left = WindowRect(again.frame().toolBar.hwnd());
+  EXPECT_LT(left.right - left.left, 40) << "a column of buttons along the left";
+  EXPECT_GT(left.bottom - left.top, 100);
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
