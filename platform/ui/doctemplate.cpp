@@ -82,12 +82,13 @@ MdiChildFrame* DocTemplate::CreateNewFrame(Document* document) {
 Document* DocTemplate::OpenDocumentFile(const std::string& path, bool make_visible) {
   Document* document = make_document_();
   AddDocument(document);
-  document->SetTitle(NextUntitledName());
   MdiChildFrame* frame = CreateNewFrame(document);
   if (frame == nullptr) {
     delete document;
     return nullptr;
   }
+  // Only a document without a file is numbered; an opened one takes its file's name.
+  if (path.empty()) document->SetTitle(NextUntitledName());
   const bool opened = path.empty() ? document->OnNewDocument() : document->OnOpenDocument(path);
   if (!opened) {
     // The failed document goes with its window.

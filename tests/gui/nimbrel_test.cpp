@@ -14,6 +14,7 @@
 #include "app/SUMMVW.h"
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
+#include "platform/ui/recentfiles.h"
 #include "tests/core/packet_support.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/nimbrel_support.h"
@@ -130,6 +131,32 @@ TEST_F(Program, FirstStartPlacesTheWindowAndAsksWithTheOpenDialog) {
   EXPECT_FALSE(program.frame().IsCommandEnabled(32775));
   EXPECT_FALSE(program.frame().IsCommandEnabled(32776));
   EXPECT_FALSE(program.frame().IsCommandEnabled(57603)) << "nothing to save";
+
+  // Prompts: a menu item's in the status bar, a button's tooltip after the line break.
+  ::SendMessageA(program.frame().hwnd(), WM_MENUSELECT, MAKEWPARAM(57601, MF_STRING), 0);
+  EXPECT_EQ(program.frame().statusBar.text(), "Open an existing document");
+  ::SendMessageA(program.frame().hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(program.frame().statusBar.text(), "For Help press F1");
+  NMTTDISPINFOA tip = {};
+  tip.hdr.hwndFrom = program.frame().toolBar.hwnd();
+  tip.hdr.idFrom = 57664;
+  tip.hdr.code = TTN_GETDISPINFOA;
+  ::SendMessageA(program.frame().hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(tip.lpszText, "About");
+}
+
+TEST_F(Program, ANewDocumentShowsAnEmptyListAndSavesNothing) {
+  BoxRecorder boxes;
+  dialogs_.Answer("");
+  RunningProgram program;
+  Command(program.frame().hwnd(), win::kIdFileNew);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->title(), "Summry1");
+  EXPECT_TRUE(program.ListLines().empty());
+  EXPECT_TRUE(document->OnSaveDocument(work_.File("nothing.txt")));
+  EXPECT_FALSE(os::FileExists(work_.File("nothing.txt")));
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(Program, CommandLinePacketOpensAndShowsTheTwentyNewsgroups) {
@@ -251,6 +278,7 @@ TEST_F(Program, CloseOfAChangedSummaryAsksAndCancelKeepsIt) {
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, "Save changes to small.txt?");
   EXPECT_EQ(boxes.boxes()[0].type & win::kBoxButtonMask, win::kBoxYesNoCancel);
+  EXPECT_EQ(boxes.boxes()[0].type & win::kBoxIconMask, win::kBoxIconQuestion);
   EXPECT_EQ(program.Documents().size(), 1u) << "Cancel keeps the window";
 
   program.Close();  // the main window asks too; No closes without saving
@@ -284,6 +312,21 @@ TEST_F(Program, GeometryShowStateAndHiddenToolbarLastIntoTheNextRun) {
   EXPECT_TRUE(again.frame().statusBar.visible());
   win::Window* child = again.ActiveDocument()->views().front()->GetParentFrame();
   EXPECT_TRUE(::IsZoomed(child->hwnd())) << "the last summary window closed was maximized";
+  // The recent-file list came through the restart, and the File menu shows it.
+  ASSERT_NE(again.app().recent_files(), nullptr);
+  ASSERT_FALSE(again.app().recent_files()->paths().empty());
+  EXPECT_EQ(again.app().recent_files()->paths().front(), path);
+  HMENU menu = ::GetMenu(again.frame().hwnd());
+  HMENU file_menu = nullptr;
+  for (int i = 0; i < ::GetMenuItemCount(menu) && file_menu == nullptr; ++i) {
+    HMENU popup = ::GetSubMenu(menu, i);
+    if (::GetMenuState(popup, win::kIdFileOpen, MF_BYCOMMAND) != static_cast<UINT>(-1))
+      file_menu = popup;
+  }
+  ::SendMessageA(again.frame().hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file_menu), 0);
+  char text[MAX_PATH + 8] = {};
+  ::GetMenuStringA(file_menu, win::kIdFileMruFirst, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string(text), "&1 " + path);
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
