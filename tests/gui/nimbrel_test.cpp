@@ -265,7 +265,7 @@ TEST_F(Program, SaveWritesEveryArticleRepacksAndSaveAsRetitles) {
 }
 
 TEST_F(Program, CloseOfAChangedSummaryAsksAndCancelKeepsIt) {
-  BoxRecorder boxes({win::kAnswerCancel, win::kAnswerNo});
+  BoxRecorder boxes({win::kAnswerCancel, win::kAnswerCancel, win::kAnswerNo});
   const std::string path = SmallSummary();
   const std::string bytes = ReadFileBytes(path);
   RunningProgram program(path);
@@ -281,8 +281,13 @@ TEST_F(Program, CloseOfAChangedSummaryAsksAndCancelKeepsIt) {
   EXPECT_EQ(boxes.boxes()[0].type & win::kBoxIconMask, win::kBoxIconQuestion);
   EXPECT_EQ(program.Documents().size(), 1u) << "Cancel keeps the window";
 
-  program.Close();  // the main window asks too; No closes without saving
+  program.Close();  // the main window asks too: Cancel keeps the program running
   ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_NE(program.app().main_window(), nullptr);
+  EXPECT_EQ(program.Documents().size(), 1u);
+  program.Close();  // No closes without saving
+  ASSERT_EQ(boxes.boxes().size(), 3u);
+  EXPECT_EQ(program.app().main_window(), nullptr);
   EXPECT_TRUE(program.Documents().empty());
   EXPECT_EQ(ReadFileBytes(path), bytes);
 }
