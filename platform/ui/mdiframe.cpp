@@ -45,7 +45,8 @@ std::string PromptPart(const std::string& text, bool tooltip) {
 }  // namespace
 
 MdiFrame::~MdiFrame() {
-  if (menu_ != nullptr && (hwnd() == nullptr || ::GetMenu(hwnd()) != menu_)) ::DestroyMenu(menu_);
+  if (hwnd() != nullptr) ::SetMenu(hwnd(), nullptr);
+  if (menu_ != nullptr) ::DestroyMenu(menu_);
 }
 
 bool MdiFrame::LoadFrame(UINT resource_id, DWORD style) {
@@ -200,6 +201,8 @@ bool MdiFrame::OnSize(UINT, int, int) {
 }
 
 void MdiFrame::OnDestroy() {
+  // The menus belong to the frame and the templates, which destroy them themselves.
+  ::SetMenu(hwnd(), nullptr);
   App* app = App::Current();
   if (app != nullptr && app->main_window() == this) {
     app->set_main_window(nullptr);
