@@ -6,7 +6,10 @@
 namespace test {
 
 IsolatedSettings::IsolatedSettings() {
-  os::SetSettingsKey("Qorvath", "NimbrelTests");
+  // Test executables run side by side in one Wine prefix, so each store has a key of its own,
+  // named like its scratch directory.
+  const std::string& dir = dir_.path();
+  os::SetSettingsKey("Qorvath", dir.substr(dir.find_last_of("/\\") + 1));
   os::SetSettingsFile(dir_.File("Nimbrel.INI"));
   os::ClearSettings();
 }
