@@ -11,6 +11,7 @@
 #include "platform/os/error.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/help.h"
+#include "resources/messages.h"
 
 WIN_DEFINE_CLASS(QrNimbrelApp, QrWinApp)
 WIN_DEFINE_CLASS(QrSumMainFrame, QrMainFrame)
@@ -22,8 +23,6 @@ using win::MdiChildFrame;
 namespace {
 
 const char kGeometry[] = "Geometry";
-const unsigned kCouldNotCreateToolbar = 57387;
-const unsigned kCouldNotCreateStatusBar = 57388;
 const UINT kIdIdlePrompt = 57345;
 const int kRecentFiles = 4;
 
@@ -89,14 +88,14 @@ int QrSumMainFrame::OnCreate(CREATESTRUCTA* create) {
     toolBar.Dock(win::DockSide::kTop);
     AddControlBar(&toolBar);
   } else {
-    QrReportError(os::LastError(), kCouldNotCreateToolbar);
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_TOOLBAR);
   }
   if (statusBar.Create(*this, win::kIdViewStatusBar)) {
     AddControlBar(&statusBar);
     set_status_bar(&statusBar);
     SetMessageText(kIdIdlePrompt);
   } else {
-    QrReportError(os::LastError(), kCouldNotCreateStatusBar);
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_STATUS_BAR);
   }
   win::LoadBarState(*this, kGeometry);
   RecalcLayout();

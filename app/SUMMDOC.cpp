@@ -6,6 +6,7 @@
 #include "framework/PACKET.h"
 #include "platform/os/dirs.h"
 #include "platform/ui/app.h"
+#include "resources/messages.h"
 
 using win::Document;
 WIN_DEFINE_CLASS(QrSummaryGroupDoc, QrDocument)
@@ -14,12 +15,6 @@ std::string currentSummaryFile;
 
 namespace {
 
-const unsigned kCouldNotOpenPacket = 57356;
-const unsigned kCouldNotReadFile = 57357;
-const unsigned kCouldNotCloseFile = 57359;
-const unsigned kSeekFailed = 57389;
-const unsigned kCouldNotWrite = 57378;
-const unsigned kCouldNotCreateSummary = 57419;
 const char kTitlePrefix[] = "Newsgroups in ";
 
 bool StartingUp() {
@@ -48,14 +43,14 @@ bool IsSummaryText(os::TextFile& file, const std::string& summary_file) {
   std::string first;
   if (!file.ReadString(first, kSummaryLinePiece)) {
     if (file.error() == 0) return false;  // an empty file is a packet
-    QrReportError(file.error(), kCouldNotReadFile, summary_file);
+    QrReportError(file.error(), MSG_CANNOT_READ_FILE, summary_file);
     return true;
   }
   if (first != "\n") return false;
   std::string second;
   if (!file.ReadString(second, kSummaryLinePiece)) {
     if (file.error() == 0) return false;
-    QrReportError(file.error(), kCouldNotReadFile, summary_file);
+    QrReportError(file.error(), MSG_CANNOT_READ_FILE, summary_file);
     return true;
   }
   return second.rfind("*** ", 0) == 0;
@@ -89,11 +84,11 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
   summaryFile = path;
   os::TextFile file;
   if (!file.Open(summaryFile, os::File::Mode::kRead)) {
-    if (!StartingUp()) QrReportError(file.error(), kCouldNotOpenPacket, path);
+    if (!StartingUp()) QrReportError(file.error(), MSG_CANNOT_OPEN_PACKET, path);
     return false;
   }
   if (!IsSummaryText(file, summaryFile)) {
-    if (!file.Close()) QrReportError(file.error(), kCouldNotCloseFile, summaryFile);
+    if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
     QrPacket packet(path);
     const std::vector<std::string>& files = packet.Unpack(true);
     if (files.empty()) return false;
@@ -102,11 +97,11 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
     if (!file.Open(summaryFile, os::File::Mode::kRead)) return false;
   } else {
     fromPacket = false;
-    if (!file.SeekToStart()) QrReportError(file.error(), kSeekFailed, summaryFile);
+    if (!file.SeekToStart()) QrReportError(file.error(), MSG_SEEK_FAILED, summaryFile);
   }
   currentSummaryFile = summaryFile;
   if (!ReadGroups(file)) return false;
-  if (!file.Close()) QrReportError(file.error(), kCouldNotCloseFile, summaryFile);
+  if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
   SetTitle(kTitlePrefix + title());
   UpdateAllViews(nullptr);
   QrGroupSummaryList* group_summary_list = groupSummaries.get();
@@ -121,7 +116,7 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   splash->CloseModeless();
   if (read) return true;
   // A summary read only in part would lose the rest at the next save: the open fails.
-  QrReportError(file.error(), kCouldNotReadFile, summaryFile);
+  QrReportError(file.error(), MSG_CANNOT_READ_FILE, summaryFile);
   file.Close();
   return false;
 }
@@ -145,24 +140,24 @@ bool QrSummaryGroupDoc::WriteSummary(const std::string& output, const std::strin
   const std::string temp_path = output + ".tmp";
   os::TextFile file;
   if (!file.Open(temp_path, os::File::Mode::kCreate)) {
-    QrReportError(file.error(), kCouldNotCreateSummary, path);
+    QrReportError(file.error(), MSG_CANNOT_CREATE_SUMMARY, path);
     return false;
   }
   WaitCursor wait;
   CommitThreadDocuments();
   if (!QrWriteReducedSummary(file, *groupSummaries)) {
-    QrReportError(file.error(), kCouldNotWrite, path);
+    QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, path);
     file.Close();
     os::RemoveFile(temp_path);
     return false;
   }
   if (!file.Close()) {
-    QrReportError(file.error(), kCouldNotCloseFile, path);
+    QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, path);
     os::RemoveFile(temp_path);
     return false;
   }
   if (!os::MoveFileReplacing(temp_path, output)) {
-    QrReportError(os::LastError(), kCouldNotCreateSummary, path);
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_SUMMARY, path);
     os::RemoveFile(temp_path);
     return false;
   }

@@ -8,14 +8,12 @@
 #include "app/SUMMDOC.h"
 #include "framework/ASSERT.h"
 #include "platform/os/error.h"
+#include "resources/messages.h"
 
 using win::Document;
 WIN_DEFINE_CLASS(QrSummaryGroupView, QrFormView)
 
 namespace {
-
-const unsigned kErrorAddingString = 57406;
-const unsigned kOutOfListSpace = 57407;
 
 std::string LineText(const QrGroupSummary& group) {
   char mark_and_threads[24];
@@ -51,11 +49,11 @@ void QrSummaryGroupView::OnUpdate(win::View*, LPARAM) {
       const LRESULT index =
           ::SendMessageA(listbox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
       if (index == LB_ERR) {
-        QrReportError(os::LastError(), kErrorAddingString, group->name);
+        QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, group->name);
         continue;
       }
       if (index == LB_ERRSPACE) {
-        QrReportError(os::LastError(), kOutOfListSpace, group->name);
+        QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE, group->name);
         break;
       }
       const LRESULT status = ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(index),
@@ -83,7 +81,7 @@ bool QrSummaryGroupView::OnCommand(UINT id, UINT code, HWND control) {
 
 void QrSummaryGroupView::OnErrspaceGroupList() {
   QrMethodScope scope(*this, "OnErrspaceGroupList");
-  QrReportError(os::LastError(), kOutOfListSpace);
+  QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE);
 }
 
 bool QrSummaryGroupView::OnSize(UINT type, int width, int height) {

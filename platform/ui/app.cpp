@@ -7,14 +7,13 @@
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/recentfiles.h"
 #include "platform/ui/window.h"
+#include "resources/messages.h"
 
 namespace win {
 
 WIN_DEFINE_CLASS(App, CObject)
 
 namespace {
-
-const unsigned kIdAppName = 57344;
 
 App* current_app = nullptr;
 int escaped_exception_count = 0;
@@ -29,7 +28,7 @@ std::string ModuleDirectory(HINSTANCE instance) {
 
 }  // namespace
 
-App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResource(kIdAppName)) {
+App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResource(MSG_APP_NAME)) {
   if (app_name_.empty()) app_name_ = "Nimbrel";
   help_file_ = ModuleDirectory(instance_) + app_name_ + ".HLP";
   current_app = this;

@@ -11,14 +11,13 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/mdichild.h"
 #include "platform/ui/mdiframe.h"
+#include "resources/messages.h"
 
 namespace win {
 
 WIN_DEFINE_CLASS(Document, CObject)
 
 namespace {
-
-const unsigned kIdAskToSave = 61186;
 
 std::string Substituted(std::string text, const std::string& value) {
   const std::size_t at = text.find("%1");
@@ -110,8 +109,8 @@ void Document::OnCloseDocument() {
 bool Document::SaveModified() {
   if (!modified_) return true;
   std::string name = path_name_.empty() ? title_ : DisplayNameOf(path_name_);
-  const std::string question = Substituted(LoadStringResource(kIdAskToSave), name);
-  switch (ShowMessageBox(question, kBoxYesNoCancel, kIdAskToSave)) {
+  const std::string question = Substituted(LoadStringResource(MSG_SAVE_CHANGES), name);
+  switch (ShowMessageBox(question, kBoxYesNoCancel, MSG_SAVE_CHANGES)) {
     case kAnswerCancel: return false;
     case kAnswerYes: return DoFileSave();
     default: return true;
