@@ -10,13 +10,9 @@
 #include "framework/ASSERT.h"
 #include "framework/QRUTIL.h"
 #include "platform/os/dirs.h"
+#include "resources/messages.h"
 
 namespace {
-
-constexpr unsigned kCannotOpenDatabase = 57420;
-constexpr unsigned kCannotCreateDatabase = 57421;
-constexpr unsigned kCannotOpenIndex = 57422;
-constexpr unsigned kCannotCreateIndex = 57423;
 
 constexpr const char* kIndexFileName = "Index.TDB";
 constexpr const char* kGlobalFileName = "Global.TDB";
@@ -183,7 +179,7 @@ void QrThreadDatabaseIndex::Load() {
   QrDirectoryGuard guard(threadDirectory);
   if (guard.state != QrDirectoryGuard::InPlace) {
     loaded = false;
-    QrReportError(os::LastError(), kCannotOpenIndex, threadDirectory);
+    QrReportError(os::LastError(), MSG_CANNOT_OPEN_THREAD_INDEX, threadDirectory);
     return;
   }
   loaded = true;
@@ -198,7 +194,7 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
   if (!file.Open(kIndexFileName, os::File::Mode::kRead)) {
     if (IsAbsent(kIndexFileName)) return;
     loaded = false;
-    QrReportError(file.error(), kCannotOpenIndex, kIndexFileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
     return;
   }
   std::string storage;
@@ -210,7 +206,7 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
   }
   if (file.error() != 0) {
     loaded = false;
-    QrReportError(file.error(), kCannotOpenIndex, kIndexFileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
   }
   file.Close();
 }
@@ -251,7 +247,7 @@ void QrThreadDatabaseIndex::Save() {
     if (guard.state != QrDirectoryGuard::InPlace ||
         !QrWriteReplacing(
             kIndexFileName, [this](os::TextFile& file) { return WriteIndexFile(file); }, error))
-      QrReportError(error, kCannotCreateIndex, kIndexFileName);
+      QrReportError(error, MSG_CANNOT_CREATE_THREAD_INDEX, kIndexFileName);
   }
   Reset();
 }
@@ -303,13 +299,13 @@ void QrThreadDatabase::ReadFile() {
   os::TextFile file;
   if (guard.state != QrDirectoryGuard::InPlace) {
     index.MarkUnreadable(fileName);
-    QrReportError(os::LastError(), kCannotOpenDatabase, fileName);
+    QrReportError(os::LastError(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
   if (!file.Open(fileName, os::File::Mode::kRead)) {
     if (IsAbsent(fileName)) return;
     index.MarkUnreadable(fileName);
-    QrReportError(file.error(), kCannotOpenDatabase, fileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
   std::string storage;
@@ -323,7 +319,7 @@ void QrThreadDatabase::ReadFile() {
   }
   if (file.error() != 0) {
     index.MarkUnreadable(fileName);
-    QrReportError(file.error(), kCannotOpenDatabase, fileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
   }
   file.Close();
 }
@@ -377,7 +373,7 @@ void QrThreadDatabase::WriteFile() {
   if (guard.state != QrDirectoryGuard::InPlace ||
       !QrWriteReplacing(
           fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error))
-    QrReportError(error, kCannotCreateDatabase, fileName);
+    QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, fileName);
 }
 
 bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {

@@ -8,6 +8,7 @@
 #include "framework/SYSINFO.h"
 #include "platform/msgbox.h"
 #include "platform/strings.h"
+#include "resources/messages.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void QrAssertFailed(unsigned kind_id, const char* expression, const char* file, 
       QrSubstitute(win::LoadStringResource(kind_id), {expression, file}) + std::to_string(line);
   AddMessage(text);
 
-  const std::string shown = text + win::LoadStringResource(QR_RETRY_PROMPT_ID);
+  const std::string shown = text + win::LoadStringResource(MSG_RETRY_PROMPT);
   const int answer = win::ShowMessageBox(
       shown,
       win::kBoxAbortRetryIgnore | win::kBoxIconStop | win::kBoxDefaultButton2 | win::kBoxTaskModal,
@@ -92,7 +93,7 @@ void QrReportError(os::ErrorCode code, unsigned resource_string_id, const char* 
   const int answer = win::ShowMessageBox(
       text, win::kBoxOk | win::kBoxIconExclamation | win::kBoxApplicationModal, resource_string_id);
   if (answer == win::kAnswerNone)
-    QrAssertFailed(QR_ASSERTION_ID,
+    QrAssertFailed(MSG_ASSERTION,
                    "AfxMessageBox(message, 0x00000000L | 0x00000030L, resource_string_id)",
                    __FILE__, __LINE__);
 }

@@ -5,15 +5,7 @@
 #include <string>
 
 #include "platform/os/error.h"
-
-// Template ids of the four assertion kinds.
-enum : unsigned {
-  QR_ASSERTION_ID = 57347,
-  QR_PRECONDITION_ID = 57348,
-  QR_POSTCONDITION_ID = 57349,
-  QR_INVARIANT_ID = 57351,
-  QR_RETRY_PROMPT_ID = 57355,
-};
+#include "resources/messages.h"
 
 // Fills "%1" to "%9" of `message_template` with `values`: a digit beyond the values given
 // becomes "?", a null value becomes nothing. A template is cut at 255 characters first.
@@ -36,7 +28,7 @@ QrAssertRetryHook QrSetAssertRetryHook(QrAssertRetryHook hook);
 #define QR_CHECK_(kind_id, condition) \
   ((condition) ? static_cast<void>(0) : QrAssertFailed((kind_id), #condition, __FILE__, __LINE__))
 
-#define QR_ASSERT(condition) QR_CHECK_(QR_ASSERTION_ID, condition)
-#define QR_PRECONDITION(condition) QR_CHECK_(QR_PRECONDITION_ID, condition)
-#define QR_POSTCONDITION(condition) QR_CHECK_(QR_POSTCONDITION_ID, condition)
-#define QR_INVARIANT(condition) QR_CHECK_(QR_INVARIANT_ID, condition)
+#define QR_ASSERT(condition) QR_CHECK_(MSG_ASSERTION, condition)
+#define QR_PRECONDITION(condition) QR_CHECK_(MSG_PRECONDITION, condition)
+#define QR_POSTCONDITION(condition) QR_CHECK_(MSG_POSTCONDITION, condition)
+#define QR_INVARIANT(condition) QR_CHECK_(MSG_INVARIANT, condition)

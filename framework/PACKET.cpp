@@ -13,22 +13,9 @@
 #include "platform/os/fileinfo.h"
 #include "platform/os/process.h"
 #include "platform/os/settings.h"
+#include "resources/messages.h"
 
 namespace {
-
-constexpr unsigned kCannotDeleteFile = 57354;
-constexpr unsigned kCannotOpenPacket = 57356;
-constexpr unsigned kCannotReadFile = 57357;
-constexpr unsigned kCannotCloseFile = 57359;
-constexpr unsigned kCorruptZipFile = 57360;
-constexpr unsigned kNoFullPathName = 57361;
-constexpr unsigned kCannotRunCommand = 57362;
-constexpr unsigned kWaitFailed = 57363;
-constexpr unsigned kCannotCloseThread = 57364;
-constexpr unsigned kCannotCloseProcess = 57365;
-constexpr unsigned kCannotCreatePacket = 57412;
-constexpr unsigned kNotZipFile = 57425;
-constexpr unsigned kMemberOutsidePacket = 57429;
 
 // "File not found" has the same number on both targets.
 constexpr os::ErrorCode kFileNotFound = 2;
@@ -70,12 +57,12 @@ std::string CommandWord(const std::string& path) { return os::QuoteCommandArgume
 // a packet can never choose some other file on the disk as the summary.
 int AddMemberPath(const std::string& name, std::vector<std::string>& files) {
   if (!IsContainedMemberName(name)) {
-    QrReportError(0, kMemberOutsidePacket, name);
+    QrReportError(0, MSG_MEMBER_OUTSIDE_PACKET, name);
     return 0;
   }
   std::string full_path;
   if (!os::GetFullPath(name, full_path) || full_path.size() >= os::kMaxPath) {
-    QrReportError(os::LastError(), kNoFullPathName, name);
+    QrReportError(os::LastError(), MSG_NO_FULL_PATH, name);
     return 0;
   }
   files.push_back(full_path);
@@ -87,7 +74,7 @@ void DeleteExpectedFile(const QrMethodScope& scope, const std::string& path) {
   Trace(scope, "deleting ", path);
   if (os::RemoveFile(path)) return;
   const os::ErrorCode error = os::LastError();
-  if (error != kFileNotFound) QrReportError(error, kCannotDeleteFile, path);
+  if (error != kFileNotFound) QrReportError(error, MSG_CANNOT_DELETE_FILE, path);
 }
 
 }  // namespace
@@ -141,7 +128,7 @@ bool QrPacket::SpawnCommand(const std::string& command_line, bool wait,
   if (!os::StartProcess(command_line, wait && !runningUnderWin32s, handles)) {
     const os::ErrorCode error = os::LastError();
     Trace(caller, "CreateProcess failed", std::string());
-    QrReportError(error, kCannotRunCommand, command_line);
+    QrReportError(error, MSG_CANNOT_RUN_COMMAND, command_line);
     return false;
   }
   Trace(caller, "CreateProcess succeeded", std::string());
@@ -149,14 +136,14 @@ bool QrPacket::SpawnCommand(const std::string& command_line, bool wait,
   if (wait) {
     const std::uint32_t result = os::WaitForProcess(handles);
     if (result == os::kWaitFailed)
-      QrReportError(os::LastError(), kWaitFailed, command_line);
+      QrReportError(os::LastError(), MSG_WAIT_FAILED, command_line);
     else if (result != os::kWaitEnded)
-      QrAssertFailed(QR_ASSERTION_ID, "0", __FILE__, 344);
+      QrAssertFailed(MSG_ASSERTION, "0", __FILE__, 344);
   }
   if (!os::CloseThreadHandle(handles))
-    QrReportError(os::LastError(), kCannotCloseThread, command_line);
+    QrReportError(os::LastError(), MSG_CANNOT_CLOSE_THREAD, command_line);
   if (!os::CloseProcessHandle(handles))
-    QrReportError(os::LastError(), kCannotCloseProcess, command_line);
+    QrReportError(os::LastError(), MSG_CANNOT_CLOSE_PROCESS, command_line);
   return true;
 }
 
@@ -174,7 +161,7 @@ int QrPacket::ProcessZipFile(int zip_format) {
   QrMethodScope scope(*this, "ProcessZipFile");
   os::File packet;
   if (!packet.Open(packetName, os::File::Mode::kRead)) {
-    QrReportError(packet.error(), kCannotOpenPacket, packetName);
+    QrReportError(packet.error(), MSG_CANNOT_OPEN_PACKET, packetName);
     return 0;
   }
   AddMessage("packet opened");
@@ -184,20 +171,20 @@ int QrPacket::ProcessZipFile(int zip_format) {
   unsigned char header[kLocalHeaderSize];
   std::size_t got = 0;
   if (!ReadFully(packet, header, sizeof header, got)) {
-    QrReportError(packet.error(), kCannotReadFile, packetName);
+    QrReportError(packet.error(), MSG_CANNOT_READ_FILE, packetName);
     got = 0;
   }
   if (got < kLocalHeaderSize || ReadLittleEndian(header, 4) != kLocalHeaderSignature) {
-    if (zip_format != 0) QrReportError(0, kNotZipFile, packetName);
+    if (zip_format != 0) QrReportError(0, MSG_NOT_ZIP_FILE, packetName);
   } else {
     const std::size_t name_length = ReadLittleEndian(header + 26, 2);
     std::vector<unsigned char> name_bytes(name_length);
     if (!ReadFully(packet, name_bytes.data(), name_length, got)) {
-      QrReportError(packet.error(), kCannotReadFile, packetName);
+      QrReportError(packet.error(), MSG_CANNOT_READ_FILE, packetName);
       got = 0;
     }
     if (got < name_length) {
-      QrReportError(0, kCorruptZipFile, packetName);
+      QrReportError(0, MSG_CORRUPT_ZIP_FILE, packetName);
     } else {
       // The name is text: it ends at a zero byte, as the system would read it.
       const std::string name(
@@ -206,7 +193,7 @@ int QrPacket::ProcessZipFile(int zip_format) {
       result = AddMemberPath(name, files);
     }
   }
-  if (!packet.Close()) QrReportError(packet.error(), kCannotCloseFile, packetName);
+  if (!packet.Close()) QrReportError(packet.error(), MSG_CANNOT_CLOSE_FILE, packetName);
   AddMessage("ProcessZipFile done");
   return result;
 }
@@ -249,7 +236,7 @@ bool QrPacket::Pack(const std::vector<std::string>& file_list, bool wait) {
     const os::ErrorCode error = os::LastError();
     if (error != kFileNotFound) {
       Trace(scope, "DeleteFile failed for ", packetName);
-      QrReportError(error, kCannotCreatePacket, packetName);
+      QrReportError(error, MSG_CANNOT_CREATE_PACKET, packetName);
       return false;
     }
   }

@@ -5,14 +5,13 @@
 #include "platform/os/error.h"
 #include "platform/ui/app.h"
 #include "platform/ui/help.h"
+#include "resources/messages.h"
 
 using win::Dialog;
 WIN_DEFINE_CLASS(QrDialog, Dialog)
 
 namespace {
 
-const unsigned kCouldNotCreateDialog = 57366;
-const unsigned kCouldNotDestroyWindow = 57367;
 const unsigned kTabControlId = 301;
 
 }  // namespace
@@ -27,7 +26,7 @@ unsigned long QrHelpContextForControl(unsigned control_id, unsigned help_id, boo
 QrDialog::QrDialog(UINT template_id, win::Window* parent, bool modal)
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrDialog)), win::Dialog(template_id, parent), modal(modal) {
   if (modal) return;
-  if (!Create()) QrReportError(os::LastError(), kCouldNotCreateDialog, "QrDialog");
+  if (!Create()) QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrDialog");
 }
 
 void QrDialog::DoDataExchange(win::DataExchange&) {}
@@ -55,7 +54,7 @@ void QrDialog::CloseModeless() {
 void QrDialog::DestroyModelessWindow() {
   // On success the object is gone when DestroyWindow returns.
   if (DestroyWindow()) return;
-  QrReportError(os::LastError(), kCouldNotDestroyWindow, GetRuntimeClass()->name);
+  QrReportError(os::LastError(), MSG_CANNOT_DESTROY_WINDOW, GetRuntimeClass()->name);
 }
 
 void QrDialog::PostNcDestroy() {

@@ -9,12 +9,9 @@
 #include "framework/QRUTIL.h"
 #include "framework/SYSINFO.h"
 #include "platform/os/env.h"
+#include "resources/messages.h"
 
 namespace {
-
-constexpr unsigned kOpenLogFailed = 57417;
-constexpr unsigned kWriteFailed = 57378;
-constexpr unsigned kCloseFailed = 57359;
 
 // The process's objects of the diagnostic layer, in the order they must be made (and the
 // reverse of the one they are destroyed in): the system facts, the map of memory handlers (made
@@ -114,13 +111,13 @@ void QrLog::WriteFile(const char* file_name, bool detailed) {
   if (!opened) {
     const os::ErrorCode code = file.error();
     file.Close();
-    QrReportError(code, kOpenLogFailed, name);
+    QrReportError(code, MSG_CANNOT_OPEN_LOG, name);
     return;
   }
 
   if (!WriteContents(file, detailed) || !file.Flush())
-    QrReportError(file.error(), kWriteFailed, path);
-  if (!file.Close()) QrReportError(file.error(), kCloseFailed, path);
+    QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, path);
+  if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, path);
 }
 
 bool QrLog::WriteContents(os::TextFile& file, bool detailed) {

@@ -8,11 +8,11 @@
 #include "framework/ASSERT.h"
 #include "framework/QRLOG.h"
 #include "platform/msgbox.h"
+#include "resources/messages.h"
 
 namespace {
 
 constexpr std::size_t kReserveSize = 100000;
-constexpr unsigned kMemoryLow = 57358;
 constexpr const char* kFailedToReclaim = "_QrNewHandler failed to reclaim memory";
 
 char* reserve = nullptr;
@@ -31,7 +31,7 @@ bool reporting_failure = false;
 void Warn() {
   win::SoundBeep(win::kBoxIconExclamation);
   try {
-    QrReportError(0, kMemoryLow);
+    QrReportError(0, MSG_MEMORY_LOW);
   } catch (const std::bad_alloc&) {
     // The warning itself found no memory; the retry goes ahead without it.
   }
@@ -64,7 +64,7 @@ void ReportFailure() {
     const int answer = win::ShowMessageBox(kFailedToReclaim,
                                            win::kBoxOk | win::kBoxIconStop | win::kBoxTaskModal, 0);
     if (answer == win::kAnswerNone)
-      QrAssertFailed(QR_ASSERTION_ID,
+      QrAssertFailed(MSG_ASSERTION,
                      "AfxMessageBox( \"_QrNewHandler failed to reclaim memory\", 0x00000000L | "
                      "0x00000010L | 0x00002000L, 0)",
                      __FILE__, __LINE__);
@@ -97,7 +97,7 @@ QrMemoryHandler::QrMemoryHandler() {
 
 QrMemoryHandler::~QrMemoryHandler() {
   if (registered_handlers().erase(this) == 0)
-    QrAssertFailed(QR_ASSERTION_ID, "registered_handlers.RemoveKey(this)", __FILE__, __LINE__);
+    QrAssertFailed(MSG_ASSERTION, "registered_handlers.RemoveKey(this)", __FILE__, __LINE__);
 }
 
 bool QrMemoryHandler::ReclaimUnlessReclaiming() {

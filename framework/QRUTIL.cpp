@@ -6,11 +6,9 @@
 #include "framework/ASSERT.h"
 #include "platform/os/dirs.h"
 #include "platform/os/env.h"
+#include "resources/messages.h"
 
 namespace {
-
-constexpr unsigned kNoCurrentDirectory = 57352;
-constexpr unsigned kCannotSetDirectory = 57353;
 
 std::string& HomeDirectoryCache() {
   static std::string cache;
@@ -45,7 +43,7 @@ QrDirectoryGuard::QrDirectoryGuard(const std::string& directory)
     : QrTrackedObject(&CObject::classCObject) {
   if (!os::GetCurrentDir(savedDirectory) || savedDirectory.size() > os::kMaxPath) {
     savedDirectory.clear();
-    QrReportError(os::LastError(), kNoCurrentDirectory);
+    QrReportError(os::LastError(), MSG_NO_CURRENT_DIRECTORY);
     state = NoCurrentDirectory;
     return;
   }
@@ -60,12 +58,12 @@ QrDirectoryGuard::QrDirectoryGuard(const std::string& directory)
     state = TempFallback;
     return;
   }
-  QrReportError(os::LastError(), kCannotSetDirectory, directory);
+  QrReportError(os::LastError(), MSG_CANNOT_SET_DIRECTORY, directory);
 }
 
 QrDirectoryGuard::~QrDirectoryGuard() {
   if (mustRestore && !os::SetCurrentDir(savedDirectory))
-    QrReportError(os::LastError(), kCannotSetDirectory, savedDirectory);
+    QrReportError(os::LastError(), MSG_CANNOT_SET_DIRECTORY, savedDirectory);
 }
 
 void ReplaceCharPair(std::string& text, const char* from, const char* to) {

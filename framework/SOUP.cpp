@@ -8,13 +8,9 @@
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
 #include "platform/strings.h"
+#include "resources/messages.h"
 
 namespace {
-
-constexpr unsigned kCannotCloseFile = 57359;
-constexpr unsigned kCannotWriteString = 57378;
-constexpr unsigned kCannotCreateIndex = 57414;
-constexpr unsigned kOutgoingNotice = 57424;
 
 const char kIndexLineEnd[] = "\tmail\tun\t1\n";
 
@@ -27,10 +23,10 @@ std::string IndexPrefix(const std::string& path_stem) {
 
 void ShowOutgoingNotice(const std::string& reply_file) {
   const std::string message =
-      QrSubstitute(win::LoadStringResource(kOutgoingNotice), {reply_file.c_str()});
-  if (win::ShowMessageBox(message, win::kBoxOk | win::kBoxIconInformation, kOutgoingNotice) ==
+      QrSubstitute(win::LoadStringResource(MSG_OUTGOING_MESSAGES), {reply_file.c_str()});
+  if (win::ShowMessageBox(message, win::kBoxOk | win::kBoxIconInformation, MSG_OUTGOING_MESSAGES) ==
       win::kAnswerNone)
-    QrAssertFailed(QR_ASSERTION_ID, "AfxMessageBox(message, 0x00000000L | 0x00000040L, 57424)",
+    QrAssertFailed(MSG_ASSERTION, "AfxMessageBox(message, 0x00000000L | 0x00000040L, 57424)",
                    __FILE__, 144);
 }
 
@@ -55,16 +51,16 @@ QrSoupPacketOutgoing::~QrSoupPacketOutgoing() {
   const std::string index_path = GetSoupTempDirectory() + "REPLIES";
   os::File index;
   if (!index.Open(index_path, os::File::Mode::kCreate)) {
-    QrReportError(index.error(), kCannotCreateIndex, index_path);
+    QrReportError(index.error(), MSG_CANNOT_CREATE_REPLY_INDEX, index_path);
     return;
   }
   for (std::string& entry : files) {
     const std::string line = IndexPrefix(entry) + kIndexLineEnd;
     if (!index.Write(line.data(), line.size()))
-      QrReportError(index.error(), kCannotWriteString, index_path);
+      QrReportError(index.error(), MSG_CANNOT_WRITE_STRING, index_path);
     entry += ".MSG";
   }
-  if (!index.Close()) QrReportError(index.error(), kCannotCloseFile, index_path);
+  if (!index.Close()) QrReportError(index.error(), MSG_CANNOT_CLOSE_FILE, index_path);
 
   std::string reply_file = GetReplyFileName();
   if (reply_file.empty()) reply_file = "reply.zip";

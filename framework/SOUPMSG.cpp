@@ -3,14 +3,9 @@
 
 #include "framework/ASSERT.h"
 #include "framework/SOUP.h"
+#include "resources/messages.h"
 
 namespace {
-
-constexpr unsigned kCannotReadFile = 57357;
-constexpr unsigned kCannotCloseFile = 57359;
-constexpr unsigned kCannotWriteString = 57378;
-constexpr unsigned kCannotOpenFile = 57415;
-constexpr unsigned kCannotCreateMessage = 57416;
 
 // AppendFile reads in pieces as a 128-byte line buffer would hold them.
 constexpr std::size_t kPieceChars = 127;
@@ -80,13 +75,13 @@ void QrSoupMessage::AddLine(const std::string& text, bool ends_line) {
 void QrSoupMessage::AppendFile(const std::string& path) {
   os::TextFile source(os::TextFile::LineEnds::kLf);
   if (!source.Open(path, os::File::Mode::kRead)) {
-    QrReportError(source.error(), kCannotOpenFile, path);
+    QrReportError(source.error(), MSG_CANNOT_OPEN_FILE, path);
     return;
   }
   std::string piece;
   while (source.ReadString(piece, kPieceChars)) AddLine(piece, false);
-  if (source.error() != 0) QrReportError(source.error(), kCannotReadFile, path);
-  if (!source.Close()) QrReportError(source.error(), kCannotCloseFile, path);
+  if (source.error() != 0) QrReportError(source.error(), MSG_CANNOT_READ_FILE, path);
+  if (!source.Close()) QrReportError(source.error(), MSG_CANNOT_CLOSE_FILE, path);
 }
 
 std::int32_t QrSoupMessage::UnsetHeaderBytes() const {
@@ -101,7 +96,7 @@ void QrSoupMessage::WriteHeadersAndBody() {
   pieces.insert(pieces.end(), bodyLines.begin(), bodyLines.end());
   for (const std::string& piece : pieces) {
     if (!file.Write(piece.data(), piece.size())) {
-      QrReportError(file.error(), kCannotWriteString, pathStem);
+      QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, pathStem);
       return;
     }
   }
@@ -110,7 +105,7 @@ void QrSoupMessage::WriteHeadersAndBody() {
 QrSoupMessage::~QrSoupMessage() {
   if (file.is_open()) {
     WriteHeadersAndBody();
-    if (!file.Close()) QrReportError(file.error(), kCannotCloseFile, pathStem);
+    if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, pathStem);
   }
   // A message made after the reply packet was finished is kept on disk, just not packed.
   if (theOutgoingPacket != nullptr)
@@ -124,11 +119,11 @@ QrSoupMessageMail::QrSoupMessageMail() : QrTrackedObject(WIN_RUNTIME_CLASS(QrSou
 QrSoupMessageMail::~QrSoupMessageMail() {
   const std::string name = pathStem + ".MSG";
   if (!file.Open(name, os::File::Mode::kCreate)) {
-    QrReportError(file.error(), kCannotCreateMessage, name);
+    QrReportError(file.error(), MSG_CANNOT_CREATE_MESSAGE_FILE, name);
     return;
   }
   const std::string batch_line =
       "#! rnews " + std::to_string(byteCount + UnsetHeaderBytes()) + "\n";
   if (!file.Write(batch_line.data(), batch_line.size()))
-    QrReportError(file.error(), kCannotWriteString, pathStem);
+    QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, pathStem);
 }

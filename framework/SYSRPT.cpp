@@ -8,12 +8,10 @@
 #include "platform/os/dirs.h"
 #include "platform/os/file.h"
 #include "platform/os/sysfacts.h"
+#include "resources/messages.h"
 
 namespace {
 
-constexpr unsigned kNoCurrentDirectory = 57352;
-constexpr unsigned kNoSystemDirectory = 57380;
-constexpr unsigned kNoWindowsDirectory = 57381;
 // The longest directory the header shows.
 constexpr std::size_t kMaxDirectoryLength = 261;
 
@@ -75,11 +73,11 @@ void WriteDirectory(SectionWriter& out, const char* label, os::DirectoryFact fac
 void WriteDirectories(SectionWriter& out) {
   std::string dir;
   os::DirectoryFact fact = os::GetSystemDir(dir);
-  WriteDirectory(out, "System directory ", fact, dir, os::LastError(), kNoSystemDirectory);
+  WriteDirectory(out, "System directory ", fact, dir, os::LastError(), MSG_NO_SYSTEM_DIRECTORY);
   fact = os::GetWindowsDir(dir);
-  WriteDirectory(out, "Windows directory ", fact, dir, os::LastError(), kNoWindowsDirectory);
+  WriteDirectory(out, "Windows directory ", fact, dir, os::LastError(), MSG_NO_WINDOWS_DIRECTORY);
   fact = os::GetCurrentDir(dir) ? os::DirectoryFact::kFound : os::DirectoryFact::kFailed;
-  WriteDirectory(out, "Current directory ", fact, dir, os::LastError(), kNoCurrentDirectory);
+  WriteDirectory(out, "Current directory ", fact, dir, os::LastError(), MSG_NO_CURRENT_DIRECTORY);
 }
 
 const char* KeyboardName(int type) {

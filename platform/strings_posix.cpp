@@ -13,7 +13,7 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
-#define QR_MESSAGE(id, text) {id, text},
+#define QR_MESSAGE(id, name, text) {id, text},
 #include "resources/MESSAGES.def"
 #undef QR_MESSAGE
 };

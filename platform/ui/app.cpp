@@ -4,15 +4,16 @@
 #include "platform/msgbox.h"
 #include "platform/strings.h"
 #include "platform/ui/help.h"
+#include "platform/ui/mdiframe.h"
+#include "platform/ui/recentfiles.h"
 #include "platform/ui/window.h"
+#include "resources/messages.h"
 
 namespace win {
 
 WIN_DEFINE_CLASS(App, CObject)
 
 namespace {
-
-const unsigned kIdAppName = 57344;
 
 App* current_app = nullptr;
 int escaped_exception_count = 0;
@@ -27,7 +28,7 @@ std::string ModuleDirectory(HINSTANCE instance) {
 
 }  // namespace
 
-App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResource(kIdAppName)) {
+App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResource(MSG_APP_NAME)) {
   if (app_name_.empty()) app_name_ = "Nimbrel";
   help_file_ = ModuleDirectory(instance_) + app_name_ + ".HLP";
   current_app = this;
@@ -36,6 +37,7 @@ App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResourc
 
 App::~App() {
   LeaveHelpMode();
+  DeleteDocTemplates();
   if (current_app == this) {
     SetApplicationMessageBox(nullptr, nullptr);
     current_app = nullptr;
@@ -98,9 +100,18 @@ bool App::PreTranslateMessage(MSG& msg) {
   return false;
 }
 
-bool App::OnIdle(long) { return false; }
+bool App::OnIdle(long count) {
+  // The caption and the state of the buttons follow the active document.
+  if (auto* frame = dynamic_cast<MdiFrame*>(main_window_);
+      frame != nullptr && count == 0 && frame->hwnd() != nullptr) {
+    frame->UpdateTitle();
+    frame->UpdateCommandStates(nullptr);
+  }
+  return false;
+}
 
-bool App::OnCommand(UINT id, UINT) {
+bool App::OnCommand(UINT id, UINT code) {
+  if (OnDocumentCommand(id, code)) return true;
   switch (id) {
     case kIdHelp: OnHelp(); return true;
     case kIdContextHelp: EnterHelpMode(); return true;

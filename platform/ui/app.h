@@ -5,12 +5,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/object.h"
 
 namespace win {
 
+class DocTemplate;
+class Document;
+class RecentFileList;
 class Window;
 
 class App : public CObject {
@@ -58,6 +63,24 @@ class App : public CObject {
   // Commands that reach the application at the end of their route.
   virtual bool OnCommand(UINT id, UINT code);
 
+  // Document templates, owned by the application from here on.
+  void AddDocTemplate(DocTemplate* doc_template);
+  const std::vector<DocTemplate*>& doc_templates() const { return templates_; }
+  // Opens `path` (made absolute) with the first template: an open document of that path is
+  // activated instead; nullptr when nothing opened.
+  virtual Document* OpenDocumentFile(const std::string& path);
+  // Asks every changed document of the templates to save; false when one answered Cancel.
+  bool SaveAllModified();
+  void CloseAllDocuments();
+  // The Open command: the open dialog, then the chosen path.
+  void OnFileOpen();
+  void OnFileNew();
+  // The recent-file list of `entries` entries, loaded from the settings.
+  void LoadStdProfileSettings(int entries);
+  RecentFileList* recent_files() const { return recent_files_.get(); }
+  void AddToRecentFileList(const std::string& path);
+  void SaveStdProfileSettings();
+
   // The settings key: Software\<company>\<program name> from now on.
   void SetRegistryKey(const std::string& company);
   std::string GetProfileString(const std::string& section, const std::string& entry,
@@ -98,7 +121,13 @@ class App : public CObject {
   bool HandleHelpModeMessage(const MSG& msg);
   void AnswerHelpClick(const MSG& msg);
 
+  void OnOpenRecentFile(UINT id);
+  bool OnDocumentCommand(UINT id, UINT code);
+  void DeleteDocTemplates();
+
   HINSTANCE instance_;
+  std::vector<DocTemplate*> templates_;
+  std::unique_ptr<RecentFileList> recent_files_;
   std::string app_name_;
   std::string help_file_;
   Window* main_window_ = nullptr;

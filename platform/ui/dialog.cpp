@@ -56,6 +56,14 @@ bool Dialog::Create(Window* parent) {
   return hwnd != nullptr;
 }
 
+bool Dialog::CreateChild(HWND parent, UINT id) {
+  HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
+                                   parent, DialogProcedure, reinterpret_cast<LPARAM>(this));
+  if (hwnd == nullptr) return false;
+  ::SetWindowLongPtrA(hwnd, GWLP_ID, static_cast<LONG_PTR>(id));
+  return true;
+}
+
 INT_PTR Dialog::DoModal() {
   HWND owner = OwnerWindow(parent_, true);
   running_modal_ = true;

@@ -22,6 +22,9 @@ class Dialog : public Window {
   // Creates the modeless window, owned by `parent` or, without one, by the application's main
   // window; false when the system refused (LastError says why).
   bool Create(Window* parent = nullptr);
+  // Creates the window as a child of `parent` with control id `id` (a template with the child
+  // style: a form view's).
+  bool CreateChild(HWND parent, UINT id);
   // Runs the dialog modally with its owner disabled; returns the result given to EndDialog,
   // or -1 when the window could not be created.
   INT_PTR DoModal();

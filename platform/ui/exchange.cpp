@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/strings.h"
 #include "platform/ui/dialog.h"
+#include "resources/messages.h"
 
 namespace win {
 namespace {
@@ -80,7 +81,7 @@ void DataExchange::Integer(int control_id, std::int32_t& value) {
   }
   std::int32_t read = 0;
   if (!ParseInteger(WindowText(Control(control_id)), read)) {
-    Refuse(control_id, LoadStringResource(kPromptParseInt), kPromptParseInt);
+    Refuse(control_id, LoadStringResource(MSG_ENTER_INTEGER), MSG_ENTER_INTEGER);
     return;
   }
   value = read;
@@ -89,9 +90,9 @@ void DataExchange::Integer(int control_id, std::int32_t& value) {
 void DataExchange::IntegerRange(int control_id, std::int32_t value, std::int32_t minimum,
                                 std::int32_t maximum) {
   if (failed_ || !saving_ || (value >= minimum && value <= maximum)) return;
-  const std::string text = FillTemplate(LoadStringResource(kPromptParseIntRange),
+  const std::string text = FillTemplate(LoadStringResource(MSG_ENTER_INTEGER_RANGE),
                                         std::to_string(minimum), std::to_string(maximum));
-  Refuse(control_id, text, kPromptParseIntRange);
+  Refuse(control_id, text, MSG_ENTER_INTEGER_RANGE);
 }
 
 void DataExchange::Check(int control_id, int& value) {

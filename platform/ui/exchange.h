@@ -1,6 +1,8 @@
 // Data exchange between a dialog's values and its controls, with validation when saving.
 #pragma once
 
+#include "resources/messages.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -9,12 +11,6 @@
 namespace win {
 
 class Dialog;
-
-// Prompts of the exchange (in the message table).
-enum : unsigned {
-  kPromptParseInt = 61184,       // "Please enter an integer."
-  kPromptParseIntRange = 61185,  // "Please enter an integer between %1 and %2."
-};
 
 // One run of a dialog's DoDataExchange. Towards the controls (`saving` false) every value is
 // shown; from them every value is read and checked in turn, and the first refusal tells the

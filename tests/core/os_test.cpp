@@ -8,6 +8,7 @@
 #include "platform/os/env.h"
 #include "platform/os/file.h"
 #include "platform/os/settings.h"
+#include "tests/support/isolated_settings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -137,11 +138,7 @@ namespace {
 // Each test starts from an empty store: the test prefix's key on Wine, a scratch INI file here.
 class SettingsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    os::SetSettingsFile(dir_.File("Nimbrel.INI"));
-    ASSERT_TRUE(os::ClearSettings());
-  }
-  void TearDown() override { os::ClearSettings(); }
+  test::IsolatedSettings settings_;
   test::ScratchDir dir_;
 };
 

@@ -25,22 +25,11 @@ std::string ArchiverPath() { return TargetPath(NIMBREL_ARCHIVER); }
 
 std::string TestCommandPath() { return TargetPath(NIMBREL_TEST_COMMAND); }
 
-IsolatedSettings::IsolatedSettings() {
-  os::SetSettingsKey("Qorvath", "NimbrelPacketTests");
-  os::SetSettingsFile(dir_.File("Nimbrel.INI"));
-  os::ClearSettings();
-}
-
-IsolatedSettings::~IsolatedSettings() {
-  os::ClearSettings();
-  os::SetSettingsKey("Qorvath", "Nimbrel");
-}
-
-void IsolatedSettings::Set(const char* name, const std::string& value) {
+void PacketSettings::Set(const char* name, const std::string& value) {
   os::WriteSettingString("Packets", name, value);
 }
 
-void IsolatedSettings::SetInt(const char* name, int value) {
+void PacketSettings::SetInt(const char* name, int value) {
   os::WriteSettingInt("Packets", name, value);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/isolated_settings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace test {
@@ -14,16 +15,11 @@ namespace test {
 std::string ArchiverPath();
 std::string TestCommandPath();
 
-// Packet settings of the test's own: a private registry key on Win32, a scratch INI elsewhere.
-class IsolatedSettings {
+// The "Packets" section of a settings store of the test's own.
+class PacketSettings : public IsolatedSettings {
  public:
-  IsolatedSettings();
-  ~IsolatedSettings();
   void Set(const char* name, const std::string& value);
   void SetInt(const char* name, int value);
-
- private:
-  ScratchDir dir_;
 };
 
 // Points the system's directory for temporary files at `dir` for the object's lifetime.

@@ -59,7 +59,7 @@ class PacketTest : public testing::Test {
     return lines;
   }
 
-  test::IsolatedSettings settings;
+  test::PacketSettings settings;
   test::ScratchDir dir;
   std::string record = dir.File("record.txt");
   std::string packet = dir.File("summary.zip");

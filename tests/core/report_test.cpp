@@ -7,6 +7,7 @@
 #include "platform/strings.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/log_capture.h"
+#include "resources/messages.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(ReportTest, EachKindUsesItsTemplateAndAFalseZeroShowsZero) {
 
 TEST_F(ReportTest, LineNumberHasNoPadding) {
   test::BoxRecorder boxes;
-  QrAssertFailed(QR_ASSERTION_ID, "listbox != 0", "app/SUMMVW.cpp", 7);
+  QrAssertFailed(MSG_ASSERTION, "listbox != 0", "app/SUMMVW.cpp", 7);
   EXPECT_EQ(boxes.boxes()[0].text,
             "Assertion \"listbox != 0\" failed in file \"app/SUMMVW.cpp\" at line 7\n\n"
             "Press Retry to submit a bug report");
@@ -162,8 +163,8 @@ TEST_F(ReportTest, RetryOpensTheHookOnceAndReturns) {
 
 TEST_F(ReportTest, UnshownOrOddAnswersAreLogged) {
   test::BoxRecorder boxes({win::kAnswerNone, 42});
-  QrAssertFailed(QR_ASSERTION_ID, "a", "f.cpp", 1);
-  QrAssertFailed(QR_ASSERTION_ID, "b", "f.cpp", 2);
+  QrAssertFailed(MSG_ASSERTION, "a", "f.cpp", 1);
+  QrAssertFailed(MSG_ASSERTION, "b", "f.cpp", 2);
   EXPECT_EQ(test::TakeLoggedLines(),
             "Assertion \"a\" failed in file \"f.cpp\" at line 1\n"
             "Not enough memory to display assertion message\n"

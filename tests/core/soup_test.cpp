@@ -19,7 +19,7 @@ class SoupTest : public testing::Test {
   std::string Temp(const std::string& name) const { return temp_dir.File(name); }
   std::string Bytes(const std::string& name) const { return test::ReadFileBytes(Temp(name)); }
 
-  test::IsolatedSettings settings;
+  test::PacketSettings settings;
   test::ScratchDir temp_dir;
   test::ScratchDir work;
   test::TempDirOverride temp{temp_dir.path()};

@@ -4,17 +4,14 @@
 #include "app/THRDSET.h"
 #include "framework/QRUTIL.h"
 #include "platform/os/settings.h"
+#include "tests/support/isolated_settings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 class ThreadSettingsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    os::SetSettingsFile(dir_.File("Nimbrel.INI"));
-    ASSERT_TRUE(os::ClearSettings());
-  }
-  void TearDown() override { os::ClearSettings(); }
+  test::IsolatedSettings settings_;
   test::ScratchDir dir_;
 };
 

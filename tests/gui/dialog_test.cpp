@@ -8,6 +8,7 @@
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/test_dialogs.h"
 #include "tests/support/box_recorder.h"
+#include "resources/messages.h"
 
 namespace test {
 namespace {
@@ -46,11 +47,11 @@ TEST_F(DialogTest, RefusedIntegerKeepsTheDialogOpenAndFocusesTheField) {
     unsigned prompt;
   };
   const Case cases[] = {
-      {"abc", "Please enter an integer.", win::kPromptParseInt},
-      {"", "Please enter an integer.", win::kPromptParseInt},
-      {"4294967297", "Please enter an integer.", win::kPromptParseInt},
-      {"11", "Please enter an integer between 1 and 10.", win::kPromptParseIntRange},
-      {"-2147483648", "Please enter an integer between 1 and 10.", win::kPromptParseIntRange},
+      {"abc", "Please enter an integer.", MSG_ENTER_INTEGER},
+      {"", "Please enter an integer.", MSG_ENTER_INTEGER},
+      {"4294967297", "Please enter an integer.", MSG_ENTER_INTEGER},
+      {"11", "Please enter an integer between 1 and 10.", MSG_ENTER_INTEGER_RANGE},
+      {"-2147483648", "Please enter an integer between 1 and 10.", MSG_ENTER_INTEGER_RANGE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

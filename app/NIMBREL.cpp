@@ -1,0 +1,156 @@
+// Nimbrel's application and start-up, its main frame, the summary window frame and the
+// progress window.
+#include "app/NIMBREL.h"
+
+#include <windows.h>
+
+#include "app/SUMMDOC.h"
+#include "app/SUMMVW.h"
+#include "app/THRDSET.h"
+#include "framework/ASSERT.h"
+#include "platform/os/error.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/help.h"
+#include "resources/messages.h"
+
+WIN_DEFINE_CLASS(QrNimbrelApp, QrWinApp)
+WIN_DEFINE_CLASS(QrSumMainFrame, QrMainFrame)
+WIN_DEFINE_CLASS(QrSummaryGroupFrame, MdiChildFrame)
+WIN_DEFINE_CLASS(QrSplashDlg, QrDialog)
+
+using win::MdiChildFrame;
+
+namespace {
+
+const char kGeometry[] = "Geometry";
+const UINT kIdIdlePrompt = 57345;
+const int kRecentFiles = 4;
+
+}  // namespace
+
+QrNimbrelApp::QrNimbrelApp(const std::string& company_name)
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrNimbrelApp)), QrWinApp(company_name) {}
+
+QrNimbrelApp::~QrNimbrelApp() {
+  // The documents go before their frames' main window.
+  CloseAllDocuments();
+  if (main_window() == main_frame_.get()) set_main_window(nullptr);
+}
+
+void QrNimbrelApp::RegisterSummaryTemplate() {
+  AddDocTemplate(new win::DocTemplate(
+      kIdSummaryTemplate, [] { return new QrSummaryGroupDoc; },
+      [] { return new QrSummaryGroupFrame; },
+      [](MdiChildFrame& frame) -> win::View* {
+        auto* view = new QrSummaryGroupView;
+        if (view->CreateView(frame)) return view;
+        delete view;
+        return nullptr;
+      }));
+}
+
+bool QrNimbrelApp::InitInstance() {
+  QrMethodScope scope(*this, "InitInstance");
+  if (!QrWinApp::InitInstance()) return false;
+  LoadThreadSettings();
+  LoadStdProfileSettings(kRecentFiles);
+  RegisterSummaryTemplate();
+
+  main_frame_ = std::make_unique<QrSumMainFrame>();
+  set_main_window(main_frame_.get());
+  if (!main_frame_->LoadFrame(kIdMainFrame, WS_OVERLAPPEDWINDOW)) return false;
+  RestoreWindowGeometry();
+  ::ShowWindow(main_frame_->hwnd(), showCommand);
+  ::UpdateWindow(main_frame_->hwnd());
+
+  bool opened = false;
+  if (!commandLine.empty()) opened = OpenDocumentFile(commandLine) != nullptr;
+  if (!opened) {
+    const std::string summary_file = GetProfileString("Packets", "Summary File", "summary.zip");
+    if (!summary_file.empty()) opened = OpenDocumentFile(summary_file) != nullptr;
+  }
+  startingUp = false;
+  if (!opened) OnFileOpen();
+  return true;
+}
+
+QrSumMainFrame::QrSumMainFrame() : QrTrackedObject(WIN_RUNTIME_CLASS(QrSumMainFrame)) {}
+
+int QrSumMainFrame::OnCreate(CREATESTRUCTA* create) {
+  QrMethodScope scope(*this, "OnCreate");
+  if (QrMainFrame::OnCreate(create) == -1) return -1;
+
+  if (toolBar.Create(*this, win::kIdViewToolbar) &&
+      toolBar.LoadBitmap(kIdToolbarBitmap, 5, 16, 15) &&
+      toolBar.SetButtons({win::kIdFileOpen, win::kIdFileClose, win::kIdFileSave, 0, kIdAppAbout,
+                          win::kIdContextHelp})) {
+    toolBar.EnableDocking(true);
+    toolBar.Dock(win::DockSide::kTop);
+    AddControlBar(&toolBar);
+  } else {
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_TOOLBAR);
+  }
+  if (statusBar.Create(*this, win::kIdViewStatusBar)) {
+    AddControlBar(&statusBar);
+    set_status_bar(&statusBar);
+    SetMessageText(kIdIdlePrompt);
+  } else {
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_STATUS_BAR);
+  }
+  win::LoadBarState(*this, kGeometry);
+  RecalcLayout();
+  return 0;
+}
+
+bool QrSumMainFrame::OnCommand(UINT id, UINT code, HWND control) {
+  if (id == kIdOptionsGeneral) {
+    OnOptionsGeneral();
+    return true;
+  }
+  return QrMainFrame::OnCommand(id, code, control);
+}
+
+bool QrSumMainFrame::IsCommandEnabled(UINT id) {
+  if (id == kIdOptionsGeneral) return false;
+  return QrMainFrame::IsCommandEnabled(id);
+}
+
+void QrSumMainFrame::OnOptionsGeneral() {
+  // The Preferences sheet is not part of the program yet; the command stays switched off.
+  QrOperationScope scope(*this, "OnOptionsGeneral");
+}
+
+bool QrSummaryGroupFrame::OnClose() {
+  if (::IsWindowVisible(hwnd())) {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (::GetWindowPlacement(hwnd(), &placement))
+      win::App::Current()->WriteProfileInt(kGeometry, "ShowState",
+                                           static_cast<int>(placement.showCmd));
+  }
+  return MdiChildFrame::OnClose();
+}
+
+bool QrSummaryGroupFrame::OnShowWindow(bool shown, UINT status) {
+  DefaultProc(WM_SHOWWINDOW, shown ? TRUE : FALSE, status);
+  if (shown && win::App::Current()->GetProfileInt(kGeometry, "ShowState", 1) == SW_SHOWMAXIMIZED &&
+      main_frame() != nullptr)
+    ::PostMessageA(main_frame()->mdi_client(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hwnd()), 0);
+  return true;
+}
+
+QrSplashDlg::QrSplashDlg()
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrSplashDlg)), QrDialog(kIdSplashTemplate, nullptr, false) {
+  group_name_control_ = hwnd() != nullptr ? ::GetDlgItem(hwnd(), kIdSplashGroupName) : nullptr;
+  HWND group_name_control = group_name_control_;
+  QR_ASSERT(group_name_control != 0);
+}
+
+void QrSplashDlg::GroupStarted(const std::string& name) {
+  if (group_name_control_ == nullptr) return;
+  ::SetWindowTextA(group_name_control_, name.c_str());
+  // No input is taken while reading: the main window is only painted.
+  win::App* app = win::App::Current();
+  if (app != nullptr && app->main_window() != nullptr) ::UpdateWindow(app->main_window()->hwnd());
+  ::UpdateWindow(hwnd());
+}

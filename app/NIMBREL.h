@@ -1,0 +1,85 @@
+// Nimbrel's application, its main frame with the bars, the summary window frame, and the
+// progress window of an open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/SUMMFILE.h"
+#include "framework/QRDIALOG.h"
+#include "framework/QRWINAPP.h"
+#include "platform/ui/controlbar.h"
+#include "platform/ui/mdichild.h"
+
+class QrSumMainFrame;
+
+class QrNimbrelApp : public QrWinApp {
+  WIN_DECLARE_CLASS(QrNimbrelApp);
+
+ public:
+  // `company_name` is "Qorvath" for the program; the tests use a key of their own.
+  explicit QrNimbrelApp(const std::string& company_name = "Qorvath");
+  ~QrNimbrelApp() override;
+
+  bool InitInstance() override;
+
+  // True until start-up has tried to open its first summary.
+  bool startingUp = true;
+  // The whole command line: one path, or nothing.
+  std::string commandLine;
+  // How the main window is first shown.
+  int showCommand = SW_SHOWDEFAULT;
+
+  QrSumMainFrame* main_frame() const { return main_frame_.get(); }
+
+ private:
+  void RegisterSummaryTemplate();
+
+  std::unique_ptr<QrSumMainFrame> main_frame_;
+};
+
+class QrSumMainFrame : public QrMainFrame {
+  WIN_DECLARE_CLASS(QrSumMainFrame);
+
+ public:
+  QrSumMainFrame();
+
+  int OnCreate(CREATESTRUCTA* create) override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
+  // The Preferences sheet comes later; until then its command is switched off.
+  bool IsCommandEnabled(UINT id) override;
+  void OnOptionsGeneral();
+
+  win::ToolBar toolBar;
+  win::StatusBar statusBar;
+};
+
+class QrSummaryGroupFrame : public win::MdiChildFrame {
+  WIN_DECLARE_CLASS(QrSummaryGroupFrame);
+
+ public:
+  bool OnClose() override;
+  bool OnShowWindow(bool shown, UINT status) override;
+};
+
+// The progress window of an open: the newsgroup being read.
+class QrSplashDlg : public QrDialog, public QrSummaryReadCallback {
+  WIN_DECLARE_CLASS(QrSplashDlg);
+
+ public:
+  QrSplashDlg();
+  void GroupStarted(const std::string& name) override;
+
+ private:
+  HWND group_name_control_ = nullptr;
+};
+
+// Ids of the program's resources and commands.
+enum : UINT {
+  kIdMainFrame = 2,
+  kIdSummaryTemplate = 3,
+  kIdToolbarBitmap = 2,
+  kIdSplashTemplate = 105,
+  kIdSplashGroupName = 140,
+  kIdOptionsGeneral = 32776,
+};

@@ -1,0 +1,180 @@
+// The summary document: open, save and close.
+#include "app/SUMMDOC.h"
+
+#include "app/NIMBREL.h"
+#include "framework/ASSERT.h"
+#include "framework/PACKET.h"
+#include "platform/os/dirs.h"
+#include "platform/ui/app.h"
+#include "resources/messages.h"
+
+using win::Document;
+WIN_DEFINE_CLASS(QrSummaryGroupDoc, QrDocument)
+
+std::string currentSummaryFile;
+
+namespace {
+
+const char kTitlePrefix[] = "Newsgroups in ";
+
+bool StartingUp() {
+  auto* app = dynamic_cast<QrNimbrelApp*>(win::App::Current());
+  return app != nullptr && app->startingUp;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// Ends the application's wait cursor on every way out of a save.
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (win::App::Current() != nullptr) win::App::Current()->BeginWaitCursor();
+  }
+  ~WaitCursor() {
+    if (win::App::Current() != nullptr) win::App::Current()->EndWaitCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// What the first two lines say: a summary text file starts with an empty line and a group
+// header; anything else is a packet. A read error keeps the verdict reached so far.
+bool IsSummaryText(os::TextFile& file, const std::string& summary_file) {
+  std::string first;
+  if (!file.ReadString(first, kSummaryLinePiece)) {
+    if (file.error() == 0) return false;  // an empty file is a packet
+    QrReportError(file.error(), MSG_CANNOT_READ_FILE, summary_file);
+    return true;
+  }
+  if (first != "\n") return false;
+  std::string second;
+  if (!file.ReadString(second, kSummaryLinePiece)) {
+    if (file.error() == 0) return false;
+    QrReportError(file.error(), MSG_CANNOT_READ_FILE, summary_file);
+    return true;
+  }
+  return second.rfind("*** ", 0) == 0;
+}
+
+}  // namespace
+
+std::string QrSummaryOutputName(const std::string& path, bool from_packet) {
+  if (!from_packet) return path;
+  std::size_t name_start = path.size();
+  while (name_start > 0 && !IsSeparator(path[name_start - 1])) --name_start;
+  const std::size_t dot = path.find('.', name_start);
+  // Without a "." the packet itself would be the output, and packing deletes it first.
+  if (dot == std::string::npos) return path + ".TXT";
+  return path.substr(0, dot);
+}
+
+QrSummaryGroupDoc::QrSummaryGroupDoc() : QrTrackedObject(WIN_RUNTIME_CLASS(QrSummaryGroupDoc)) {}
+
+QrSummaryGroupDoc::~QrSummaryGroupDoc() {
+  if (groupSummaries != nullptr) groupSummaries->DeleteAll();
+}
+
+void QrSummaryGroupDoc::SetPathName(const std::string& path, bool add_to_recent) {
+  QrDocument::SetPathName(path, add_to_recent);
+  SetTitle(kTitlePrefix + title());
+}
+
+bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
+  QrOperationScope scope(*this, "OnOpenDocument");
+  summaryFile = path;
+  os::TextFile file;
+  if (!file.Open(summaryFile, os::File::Mode::kRead)) {
+    if (!StartingUp()) QrReportError(file.error(), MSG_CANNOT_OPEN_PACKET, path);
+    return false;
+  }
+  if (!IsSummaryText(file, summaryFile)) {
+    if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
+    QrPacket packet(path);
+    const std::vector<std::string>& files = packet.Unpack(true);
+    if (files.empty()) return false;
+    summaryFile = files.front();
+    fromPacket = true;
+    if (!file.Open(summaryFile, os::File::Mode::kRead)) return false;
+  } else {
+    fromPacket = false;
+    if (!file.SeekToStart()) QrReportError(file.error(), MSG_SEEK_FAILED, summaryFile);
+  }
+  currentSummaryFile = summaryFile;
+  if (!ReadGroups(file)) return false;
+  if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
+  SetTitle(kTitlePrefix + title());
+  UpdateAllViews(nullptr);
+  QrGroupSummaryList* group_summary_list = groupSummaries.get();
+  QR_POSTCONDITION(group_summary_list != 0);
+  return true;
+}
+
+bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
+  auto* splash = new QrSplashDlg;
+  groupSummaries = std::make_unique<QrGroupSummaryList>();
+  const bool read = QrReadSummary(file, *groupSummaries, this, splash);
+  splash->CloseModeless();
+  if (read) return true;
+  // A summary read only in part would lose the rest at the next save: the open fails.
+  QrReportError(file.error(), MSG_CANNOT_READ_FILE, summaryFile);
+  file.Close();
+  return false;
+}
+
+bool QrSummaryGroupDoc::OnSaveDocument(const std::string& path) {
+  QrOperationScope scope(*this, "OnSaveDocument");
+  if (groupSummaries == nullptr) return true;
+  const std::string output = QrSummaryOutputName(path, fromPacket);
+  if (!WriteSummary(output, path)) return false;
+  if (fromPacket) {
+    QrPacket packet(path);
+    packet.Pack({output}, false);
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool QrSummaryGroupDoc::WriteSummary(const std::string& output, const std::string& path) {
+  // The summary goes to a file beside the output, which replaces the old file only once it is
+  // complete: a failed save leaves the summary that was read whole.
+  const std::string temp_path = output + ".tmp";
+  os::TextFile file;
+  if (!file.Open(temp_path, os::File::Mode::kCreate)) {
+    QrReportError(file.error(), MSG_CANNOT_CREATE_SUMMARY, path);
+    return false;
+  }
+  WaitCursor wait;
+  CommitThreadDocuments();
+  if (!QrWriteReducedSummary(file, *groupSummaries)) {
+    QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, path);
+    file.Close();
+    os::RemoveFile(temp_path);
+    return false;
+  }
+  if (!file.Close()) {
+    QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, path);
+    os::RemoveFile(temp_path);
+    return false;
+  }
+  if (!os::MoveFileReplacing(temp_path, output)) {
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_SUMMARY, path);
+    os::RemoveFile(temp_path);
+    return false;
+  }
+  return true;
+}
+
+void QrSummaryGroupDoc::CommitThreadDocuments() {
+  for (std::size_t i = threadDocuments.size(); i > 0; --i) threadDocuments[i - 1]->SaveModified();
+}
+
+bool QrSummaryGroupDoc::SaveAs() { return DoSave(""); }
+
+void QrSummaryGroupDoc::OnCloseDocument() {
+  QrOperationScope scope(*this, "OnCloseDocument");
+  // Each thread document takes itself off the list as it goes.
+  for (std::size_t i = threadDocuments.size(); i > 0; --i) {
+    if (i - 1 < threadDocuments.size()) threadDocuments[i - 1]->OnCommand(win::kIdFileClose, 0);
+  }
+  QrDocument::OnCloseDocument();
+}

@@ -1,0 +1,102 @@
+// The newsgroup list view: filling the list from the group summaries, and its layout.
+#include "app/SUMMVW.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app/SUMMDOC.h"
+#include "framework/ASSERT.h"
+#include "platform/os/error.h"
+#include "resources/messages.h"
+
+using win::Document;
+WIN_DEFINE_CLASS(QrSummaryGroupView, QrFormView)
+
+namespace {
+
+std::string LineText(const QrGroupSummary& group) {
+  char mark_and_threads[24];
+  std::snprintf(mark_and_threads, sizeof mark_and_threads, group.viewed ? "*%d\t" : " %d\t",
+                static_cast<int>(group.threadCount));
+  char messages[24];
+  std::snprintf(messages, sizeof messages, "%d\t", static_cast<int>(group.messageCount));
+  return std::string(mark_and_threads) + messages + group.name;
+}
+
+}  // namespace
+
+QrSummaryGroupView::QrSummaryGroupView()
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrSummaryGroupView)), QrFormView(kSummaryViewTemplate) {}
+
+QrSummaryGroupDoc* QrSummaryGroupView::GetSummaryDocument() const {
+  return dynamic_cast<QrSummaryGroupDoc*>(GetDocument());
+}
+
+void QrSummaryGroupView::OnUpdate(win::View*, LPARAM) {
+  QrMethodScope scope(*this, "OnUpdate");
+  HWND listbox = ::GetDlgItem(hwnd(), kIdGroupList);
+  QR_ASSERT(listbox != 0);
+  if (listbox == nullptr) return;
+  ::SendMessageA(listbox, WM_SETREDRAW, FALSE, 0);
+  const LRESULT selected_item = ::SendMessageA(listbox, LB_GETCURSEL, 0, 0);
+  ::SendMessageA(listbox, LB_RESETCONTENT, 0, 0);
+  QrSummaryGroupDoc* document = GetSummaryDocument();
+  // A document made without a file has no newsgroups: its list stays empty.
+  if (document != nullptr && document->groupSummaries != nullptr) {
+    for (QrGroupSummary* group : *document->groupSummaries) {
+      const std::string line = LineText(*group);
+      const LRESULT index =
+          ::SendMessageA(listbox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+      if (index == LB_ERR) {
+        QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, group->name);
+        continue;
+      }
+      if (index == LB_ERRSPACE) {
+        QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE, group->name);
+        break;
+      }
+      const LRESULT status = ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(index),
+                                            reinterpret_cast<LPARAM>(group));
+      QR_ASSERT(status != (-1));
+    }
+  }
+  if (::SendMessageA(listbox, LB_GETCOUNT, 0, 0) > 0) {
+    const LRESULT status = ::SendMessageA(listbox, LB_SETTOPINDEX, 0, 0);
+    QR_ASSERT(status != (-1));
+  }
+  if (selected_item != LB_ERR)
+    ::SendMessageA(listbox, LB_SETCURSEL, static_cast<WPARAM>(selected_item), 0);
+  ::SendMessageA(listbox, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(listbox, nullptr, TRUE);
+}
+
+bool QrSummaryGroupView::OnCommand(UINT id, UINT code, HWND control) {
+  if (id == kIdGroupList && control != nullptr) {
+    if (code == static_cast<UINT>(LBN_ERRSPACE)) OnErrspaceGroupList();
+    return true;
+  }
+  return QrFormView::OnCommand(id, code, control);
+}
+
+void QrSummaryGroupView::OnErrspaceGroupList() {
+  QrMethodScope scope(*this, "OnErrspaceGroupList");
+  QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE);
+}
+
+bool QrSummaryGroupView::OnSize(UINT type, int width, int height) {
+  QrMethodScope scope(*this, "OnSize");
+  QrFormView::OnSize(type, width, height);
+  HWND listbox = ::GetDlgItem(hwnd(), kIdGroupList);
+  HWND header = ::GetDlgItem(hwnd(), kIdGroupHeader);
+  if (listbox == nullptr || header == nullptr) return true;
+  RECT header_client;
+  ::GetClientRect(header, &header_client);
+  const int header_height = header_client.bottom;
+  BOOL success = ::SetWindowPos(header, HWND_TOP, 0, 0, width, header_height, SWP_NOACTIVATE);
+  QR_ASSERT(success != 0);
+  success = ::SetWindowPos(listbox, nullptr, 0, header_height, width, height - header_height,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+  QR_ASSERT(success != 0);
+  return true;
+}

@@ -1,0 +1,55 @@
+// The maker's shared application and main-frame bases, and the About box.
+#pragma once
+
+#include <string>
+
+#include "framework/QRDIALOG.h"
+#include "framework/QRLOG.h"
+#include "platform/ui/app.h"
+#include "platform/ui/mdiframe.h"
+
+class QrWinApp : public win::App, public virtual QrTrackedObject {
+  WIN_DECLARE_CLASS(QrWinApp);
+
+ public:
+  explicit QrWinApp(const std::string& company_name);
+
+  bool InitInstance() override;
+  int DoMessageBox(const std::string& text, unsigned type, unsigned help_id) override;
+  // Places the main window from the "Geometry" values.
+  virtual void RestoreWindowGeometry();
+  bool OnCommand(UINT id, UINT code) override;
+  void OnAppAbout();
+
+  std::string companyName;
+};
+
+class QrMainFrame : public win::MdiFrame, public virtual QrTrackedObject {
+  WIN_DECLARE_CLASS(QrMainFrame);
+
+ public:
+  QrMainFrame();
+
+  int OnCreate(CREATESTRUCTA* create) override;
+  // Stores the bars and the window's rectangle, finishes the reply packet, then closes the
+  // platform way.
+  bool OnClose() override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
+  // The feedback dialog comes later; until then its command is switched off.
+  bool IsCommandEnabled(UINT id) override;
+  void OnHelpSuggestion();
+};
+
+class QrAboutDlg : public QrDialog {
+  WIN_DECLARE_CLASS(QrAboutDlg);
+
+ public:
+  QrAboutDlg();
+  void OnOK() override;
+};
+
+// The command ids of the shared commands.
+enum : UINT {
+  kIdAppAbout = 57664,
+  kIdHelpSuggestion = 32775,
+};

@@ -1,0 +1,108 @@
+// MDI child frames: creation in the MDI client, the document's menu while active, the view
+// filling the frame, and the close box.
+#include "platform/ui/mdichild.h"
+
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/document.h"
+#include "platform/ui/mdiframe.h"
+
+namespace win {
+
+WIN_DEFINE_CLASS(MdiChildFrame, Window)
+
+namespace {
+
+const char kChildClass[] = "NimbrelDocumentFrame";
+
+}  // namespace
+
+bool MdiChildFrame::CreateChild(MdiFrame& main_frame, DocTemplate& doc_template,
+                                const std::string& title) {
+  main_frame_ = &main_frame;
+  template_ = &doc_template;
+  if (!RegisterWindowClass(kChildClass, CS_HREDRAW | CS_VREDRAW, doc_template.icon(),
+                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
+    return false;
+  MDICREATESTRUCTA create = {};
+  create.szClass = kChildClass;
+  create.szTitle = title.c_str();
+  create.hOwner = ::GetModuleHandleA(nullptr);
+  create.x = create.y = create.cx = create.cy = CW_USEDEFAULT;
+  create.style = WS_CHILD | WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  create.lParam = reinterpret_cast<LPARAM>(this);
+  HWND hwnd = reinterpret_cast<HWND>(
+      ::SendMessageA(main_frame.mdi_client(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+  return hwnd != nullptr;
+}
+
+Document* MdiChildFrame::GetActiveDocument() const {
+  return view_ != nullptr ? view_->GetDocument() : nullptr;
+}
+
+void MdiChildFrame::MdiActivate() {
+  if (hwnd() != nullptr && main_frame_ != nullptr)
+    ::SendMessageA(main_frame_->mdi_client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd()), 0);
+}
+
+void MdiChildFrame::MdiDestroy() {
+  if (hwnd() != nullptr && main_frame_ != nullptr)
+    ::SendMessageA(main_frame_->mdi_client(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd()), 0);
+}
+
+bool MdiChildFrame::OnClose() {
+  Document* document = GetActiveDocument();
+  if (document == nullptr) {
+    MdiDestroy();
+    return true;
+  }
+  if (!document->CanCloseFrame(this)) return true;
+  if (document->views().size() <= 1)
+    document->OnCloseDocument();
+  else
+    MdiDestroy();
+  return true;
+}
+
+bool MdiChildFrame::OnSize(UINT type, int width, int height) {
+  if (type != SIZE_MINIMIZED && view_ != nullptr && view_->AsWindow()->hwnd() != nullptr)
+    ::MoveWindow(view_->AsWindow()->hwnd(), 0, 0, width, height, TRUE);
+  // The MDI child procedure keeps the system menu and the maximized state in order.
+  return false;
+}
+
+bool MdiChildFrame::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  switch (msg) {
+    case WM_MDIACTIVATE:
+      if (main_frame_ != nullptr) {
+        const bool activating = reinterpret_cast<HWND>(lparam) == hwnd();
+        if (activating) {
+          main_frame_->SetMdiMenu(template_ != nullptr ? template_->menu() : nullptr);
+        } else if (lparam == 0) {
+          main_frame_->SetMdiMenu(nullptr);
+        }
+        main_frame_->UpdateTitle();
+      }
+      result = 0;
+      return false;
+    case WM_SETFOCUS:
+      if (view_ != nullptr && view_->AsWindow()->hwnd() != nullptr) {
+        ::SetFocus(view_->AsWindow()->hwnd());
+        result = 0;
+        return true;
+      }
+      return false;
+    case WM_COMMAND:
+      // Menu commands come through the main frame; a control's notification stays here.
+      if (lparam != 0) return Window::OnMessage(msg, wparam, lparam, result);
+      return false;
+    default: return Window::OnMessage(msg, wparam, lparam, result);
+  }
+}
+
+LRESULT MdiChildFrame::DefaultProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  return ::DefMDIChildProcA(hwnd(), msg, wparam, lparam);
+}
+
+void MdiChildFrame::PostNcDestroy() { delete this; }
+
+}  // namespace win
