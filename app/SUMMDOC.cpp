@@ -2,6 +2,7 @@
 #include "app/SUMMDOC.h"
 
 #include "app/NIMBREL.h"
+#include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
 #include "platform/os/dirs.h"

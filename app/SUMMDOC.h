@@ -9,6 +9,8 @@
 #include "app/SUMMFILE.h"
 #include "framework/QRDOCVW.h"
 
+class QrThreadDoc;
+
 class QrSummaryGroupDoc : public QrDocument {
   WIN_DECLARE_CLASS(QrSummaryGroupDoc);
 
@@ -27,7 +29,7 @@ class QrSummaryGroupDoc : public QrDocument {
   std::string summaryFile;
   bool fromPacket = false;
   // The open thread windows' documents, in the order they were opened; not owned.
-  std::vector<win::Document*> threadDocuments;
+  std::vector<QrThreadDoc*> threadDocuments;
 
  private:
   bool ReadGroups(os::TextFile& file);

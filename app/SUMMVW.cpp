@@ -5,9 +5,14 @@
 
 #include <cstdio>
 
+#include "app/SPLITTER.h"
 #include "app/SUMMDOC.h"
+#include "app/THRDDOC.h"
+#include "app/THRDVW.h"
 #include "framework/ASSERT.h"
 #include "platform/os/error.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/mdichild.h"
 #include "resources/messages.h"
 
 using win::Document;
@@ -26,8 +31,17 @@ std::string LineText(const QrGroupSummary& group) {
 
 }  // namespace
 
+win::DocTemplate* QrSummaryGroupView::threadTemplate = nullptr;
+
 QrSummaryGroupView::QrSummaryGroupView()
-    : QrTrackedObject(WIN_RUNTIME_CLASS(QrSummaryGroupView)), QrFormView(kSummaryViewTemplate) {}
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrSummaryGroupView)), QrFormView(kSummaryViewTemplate) {
+  if (threadTemplate == nullptr) {
+    // The splitter frame makes the three views itself, so the template has no view of its own.
+    threadTemplate = new win::DocTemplate(
+        kIdThreadTemplate, [] { return new QrThreadDoc; }, [] { return new QrSplitter; },
+        [](win::MdiChildFrame&) -> win::View* { return nullptr; });
+  }
+}
 
 QrSummaryGroupDoc* QrSummaryGroupView::GetSummaryDocument() const {
   return dynamic_cast<QrSummaryGroupDoc*>(GetDocument());
@@ -74,6 +88,7 @@ void QrSummaryGroupView::OnUpdate(win::View*, LPARAM) {
 bool QrSummaryGroupView::OnCommand(UINT id, UINT code, HWND control) {
   if (id == kIdGroupList && control != nullptr) {
     if (code == static_cast<UINT>(LBN_ERRSPACE)) OnErrspaceGroupList();
+    if (code == static_cast<UINT>(LBN_DBLCLK)) OnDblclkGroupList();
     return true;
   }
   return QrFormView::OnCommand(id, code, control);
@@ -82,6 +97,58 @@ bool QrSummaryGroupView::OnCommand(UINT id, UINT code, HWND control) {
 void QrSummaryGroupView::OnErrspaceGroupList() {
   QrMethodScope scope(*this, "OnErrspaceGroupList");
   QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE);
+}
+
+void QrSummaryGroupView::OnDblclkGroupList() {
+  QrOperationScope scope(*this, "OnDblclkGroupList");
+  HCURSOR wait_cursor = ::LoadCursorA(nullptr, IDC_WAIT);
+  QR_ASSERT(wait_cursor != 0);
+  HCURSOR previous_cursor = ::SetCursor(wait_cursor);
+  HWND listbox = ::GetDlgItem(hwnd(), kIdGroupList);
+  QR_ASSERT(listbox != 0);
+  if (listbox != nullptr) {
+    const LRESULT selected_item = ::SendMessageA(listbox, LB_GETCURSEL, 0, 0);
+    QR_ASSERT(selected_item != (-1));
+    if (selected_item != LB_ERR) {
+      auto* group_summary = reinterpret_cast<QrGroupSummary*>(
+          ::SendMessageA(listbox, LB_GETITEMDATA, static_cast<WPARAM>(selected_item), 0));
+      QR_ASSERT(group_summary != (QrGroupSummary*)-1);
+      if (group_summary != reinterpret_cast<QrGroupSummary*>(-1) && group_summary != nullptr) {
+        if (!group_summary->threadWindowOpen)
+          OpenThreadWindow(group_summary);
+        else
+          ActivateThreadWindow(group_summary);
+      }
+    }
+  }
+  ::SetCursor(previous_cursor);
+}
+
+void QrSummaryGroupView::OpenThreadWindow(QrGroupSummary* group_summary) {
+  auto* thread_doc = dynamic_cast<QrThreadDoc*>(threadTemplate->OpenDocumentFile("", true));
+  QR_ASSERT(thread_doc != 0);
+  if (thread_doc == nullptr) return;
+  thread_doc->SetTitle(group_summary->name);
+  QrSummaryGroupDoc* document = GetSummaryDocument();
+  if (document != nullptr) document->threadDocuments.push_back(thread_doc);
+  thread_doc->groupSummary = group_summary;
+  thread_doc->UpdateAllViews(nullptr);
+  thread_doc->summaryDocument = document;
+  group_summary->threadWindowOpen = true;
+  thread_doc->UpdateAllViews(nullptr);
+}
+
+void QrSummaryGroupView::ActivateThreadWindow(const QrGroupSummary* group_summary) {
+  QrSummaryGroupDoc* document = GetSummaryDocument();
+  if (document == nullptr) return;
+  for (QrThreadDoc* thread_doc : document->threadDocuments) {
+    if (thread_doc->groupSummary != group_summary) continue;
+    if (thread_doc->views().empty()) return;
+    if (auto* frame =
+            dynamic_cast<win::MdiChildFrame*>(thread_doc->views().front()->GetParentFrame()))
+      frame->MdiActivate();
+    return;
+  }
 }
 
 bool QrSummaryGroupView::OnSize(UINT type, int width, int height) {

@@ -3,7 +3,12 @@
 
 #include "framework/QRDOCVW.h"
 
+class QrGroupSummary;
 class QrSummaryGroupDoc;
+
+namespace win {
+class DocTemplate;
+}
 
 class QrSummaryGroupView : public QrFormView {
   WIN_DECLARE_CLASS(QrSummaryGroupView);
@@ -17,6 +22,16 @@ class QrSummaryGroupView : public QrFormView {
   bool OnCommand(UINT id, UINT code, HWND control) override;
   bool OnSize(UINT type, int width, int height) override;
   void OnErrspaceGroupList();
+  // Opens the thread window of the selected newsgroup, or brings its open one to the front.
+  void OnDblclkGroupList();
+
+  // The thread window's template: made with the first list view, kept for the whole run, and
+  // not one of the application's templates.
+  static win::DocTemplate* threadTemplate;
+
+ private:
+  void OpenThreadWindow(QrGroupSummary* group_summary);
+  void ActivateThreadWindow(const QrGroupSummary* group_summary);
 };
 
 // The ids of the view's template and controls.
@@ -24,4 +39,5 @@ enum : UINT {
   kSummaryViewTemplate = 101,
   kIdGroupList = 101,
   kIdGroupHeader = 103,
+  kIdThreadTemplate = 4,
 };

@@ -66,15 +66,12 @@ MdiChildFrame* DocTemplate::CreateNewFrame(Document* document) {
     delete frame;
     return nullptr;
   }
-  View* view = make_view_(*frame);
-  if (view == nullptr) {
+  RECT client;
+  ::GetClientRect(frame->hwnd(), &client);
+  if (!frame->OnCreateClient(client.bottom, *document, make_view_)) {
     frame->MdiDestroy();
     return nullptr;
   }
-  document->AddView(view);
-  frame->set_view(view);
-  RECT client;
-  ::GetClientRect(frame->hwnd(), &client);
   frame->OnSize(SIZE_RESTORED, client.right, client.bottom);
   return frame;
 }

@@ -117,9 +117,15 @@ bool Document::SaveModified() {
   }
 }
 
-bool Document::CanCloseFrame(Window*) {
+bool Document::HasOtherFrame(const Window* frame) const {
+  for (View* view : views_)
+    if (view->GetParentFrame() != frame) return true;
+  return false;
+}
+
+bool Document::CanCloseFrame(Window* frame) {
   // Only the last window of the document puts the question.
-  return views_.size() > 1 || SaveModified();
+  return HasOtherFrame(frame) || SaveModified();
 }
 
 bool Document::DoSave(const std::string& path, bool replace) {

@@ -61,6 +61,8 @@ class Document : public CObject {
   // Asks "Save changes to %1?" for a changed document: Yes saves, No goes on without,
   // Cancel (or a failed save) answers false.
   virtual bool SaveModified();
+  // Whether a view of the document is in a frame other than `frame`.
+  bool HasOtherFrame(const Window* frame) const;
   // Whether closing `frame` may go on: the last frame of a document asks SaveModified.
   virtual bool CanCloseFrame(Window* frame);
 

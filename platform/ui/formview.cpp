@@ -2,6 +2,7 @@
 #include "platform/ui/formview.h"
 
 #include "platform/ui/app.h"
+#include "platform/ui/mdichild.h"
 #include "platform/ui/mdiframe.h"
 
 namespace win {
@@ -23,7 +24,11 @@ bool FormView::CreateView(Window& frame) {
 }
 
 Window* FormView::GetParentFrame() const {
-  return hwnd() != nullptr ? Window::FromHandle(::GetParent(hwnd())) : nullptr;
+  if (hwnd() == nullptr) return nullptr;
+  // A pane of a splitter has its frame further up.
+  for (HWND ancestor = ::GetParent(hwnd()); ancestor != nullptr; ancestor = ::GetParent(ancestor))
+    if (auto* frame = dynamic_cast<MdiChildFrame*>(Window::FromHandle(ancestor))) return frame;
+  return Window::FromHandle(::GetParent(hwnd()));
 }
 
 bool FormView::PreTranslateMessage(MSG& msg) {

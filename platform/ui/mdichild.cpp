@@ -35,6 +35,15 @@ bool MdiChildFrame::CreateChild(MdiFrame& main_frame, DocTemplate& doc_template,
   return hwnd != nullptr;
 }
 
+bool MdiChildFrame::OnCreateClient(int, Document& document,
+                                   const std::function<View*(MdiChildFrame&)>& make_view) {
+  View* view = make_view(*this);
+  if (view == nullptr) return false;
+  document.AddView(view);
+  set_view(view);
+  return true;
+}
+
 Document* MdiChildFrame::GetActiveDocument() const {
   return view_ != nullptr ? view_->GetDocument() : nullptr;
 }
@@ -56,7 +65,7 @@ bool MdiChildFrame::OnClose() {
     return true;
   }
   if (!document->CanCloseFrame(this)) return true;
-  if (document->views().size() <= 1)
+  if (!document->HasOtherFrame(this))
     document->OnCloseDocument();
   else
     MdiDestroy();
@@ -85,8 +94,9 @@ bool MdiChildFrame::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& r
       result = 0;
       return false;
     case WM_SETFOCUS:
-      if (view_ != nullptr && view_->AsWindow()->hwnd() != nullptr) {
-        ::SetFocus(view_->AsWindow()->hwnd());
+      if (View* active = GetActiveView();
+          active != nullptr && active->AsWindow()->hwnd() != nullptr) {
+        ::SetFocus(active->AsWindow()->hwnd());
         result = 0;
         return true;
       }

@@ -1,6 +1,8 @@
 // MDI child frames: one document window around its view, with the document's menu.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/window.h"
 
 namespace win {
@@ -19,6 +21,14 @@ class MdiChildFrame : public Window {
   // Creates the window in the main frame's MDI client; the frame deletes itself when its
   // window is gone.
   bool CreateChild(MdiFrame& main_frame, DocTemplate& doc_template, const std::string& title);
+
+  // Makes what fills the client area (`height` pixels high) for `document`: by default one
+  // view from `make_view`, which becomes the frame's view. False fails the frame's creation.
+  virtual bool OnCreateClient(int height, Document& document,
+                              const std::function<View*(MdiChildFrame&)>& make_view);
+  // The view that commands go to first: the frame's view, or the pane in use for a frame of
+  // several views.
+  virtual View* GetActiveView() const { return view_; }
 
   View* view() const { return view_; }
   void set_view(View* view) { view_ = view; }

@@ -82,7 +82,7 @@ MdiChildFrame* MdiFrame::GetActiveChild() const {
 
 View* MdiFrame::GetActiveView() const {
   MdiChildFrame* child = GetActiveChild();
-  return child != nullptr ? child->view() : nullptr;
+  return child != nullptr ? child->GetActiveView() : nullptr;
 }
 
 Document* MdiFrame::GetActiveDocument() const {
@@ -230,7 +230,7 @@ bool MdiFrame::RouteMenuCommand(UINT id, UINT code) {
   // A command that is switched off does nothing, also from its accelerator.
   if (!IsCommandEnabled(id)) return true;
   if (MdiChildFrame* child = GetActiveChild()) {
-    View* view = child->view();
+    View* view = child->GetActiveView();
     if (view != nullptr && view->AsWindow()->OnCommand(id, code, nullptr)) return true;
     Document* document = view != nullptr ? view->GetDocument() : nullptr;
     if (document != nullptr && document->OnCommand(id, code)) return true;

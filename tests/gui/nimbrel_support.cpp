@@ -68,6 +68,11 @@ std::string RealSummaryPath() {
   return os::FileExists(path) ? path : std::string();
 }
 
+std::string RealSecondDayPath() {
+  const std::string path = WindowsPath(NIMBREL_REAL_DATA "/20news-test.txt");
+  return os::FileExists(path) ? path : std::string();
+}
+
 bool PackWithArchiver(const std::string& packet, const std::string& file) {
   return RunAndWait(os::QuoteCommandArgument(ArchiverPath()) + " a -tzip -bd " +
                     os::QuoteCommandArgument(packet) + " " + os::QuoteCommandArgument(file));

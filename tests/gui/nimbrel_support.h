@@ -50,6 +50,8 @@ class FileDialogAnswers {
 
 // The real summary of twenty newsgroups, or "" when the data is not there.
 std::string RealSummaryPath();
+// The summary of the same newsgroups on a later day, or "".
+std::string RealSecondDayPath();
 // Packs `file` into `packet` with the real archiver, waiting for it; true when it worked.
 bool PackWithArchiver(const std::string& packet, const std::string& file);
 // The members of a ZIP file as the real archiver lists them.

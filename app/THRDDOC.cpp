@@ -1,0 +1,57 @@
+// The thread document: collecting the selection, saving through the summary, and going.
+#include "app/THRDDOC.h"
+
+#include <algorithm>
+
+#include "app/SUMMDOC.h"
+#include "app/SUMMFILE.h"
+#include "app/THRDVW.h"
+#include "framework/ASSERT.h"
+
+WIN_DEFINE_CLASS(QrThreadDoc, QrDocument)
+
+QrThreadDoc::QrThreadDoc() : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadDoc)) {}
+
+QrThreadDoc::~QrThreadDoc() {
+  if (summaryDocument != nullptr) {
+    auto& documents = summaryDocument->threadDocuments;
+    documents.erase(std::remove(documents.begin(), documents.end(), this), documents.end());
+  }
+  if (groupSummary != nullptr) groupSummary->threadWindowOpen = false;
+}
+
+bool QrThreadDoc::SaveModified() {
+  QrOperationScope scope(*this, "SaveModified");
+  for (win::View* view : views()) {
+    auto* thread_view = dynamic_cast<QrThreadView*>(view);
+    HWND listbox =
+        thread_view != nullptr ? ::GetDlgItem(thread_view->hwnd(), kIdThreadList) : nullptr;
+    QR_ASSERT(listbox != 0);
+    if (listbox == nullptr) continue;
+    const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+    for (LRESULT item = 0; item < count; ++item) {
+      auto* thread = reinterpret_cast<QrThread*>(
+          ::SendMessageA(listbox, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+      if (thread == nullptr || thread == reinterpret_cast<QrThread*>(LB_ERR)) continue;
+      thread->selected = ::SendMessageA(listbox, LB_GETSEL, static_cast<WPARAM>(item), 0) > 0;
+    }
+  }
+  if (groupSummary != nullptr) groupSummary->viewed = true;
+  if (summaryDocument != nullptr) {
+    summaryDocument->SetModifiedFlag(true);
+    summaryDocument->UpdateAllViews(nullptr);
+  }
+  return true;
+}
+
+bool QrThreadDoc::OnCommand(UINT id, UINT code) {
+  switch (id) {
+    case win::kIdFileSave:
+      if (summaryDocument != nullptr) summaryDocument->DoFileSave();
+      return true;
+    case win::kIdFileSaveAs:
+      if (summaryDocument != nullptr) summaryDocument->SaveAs();
+      return true;
+    default: return QrDocument::OnCommand(id, code);
+  }
+}

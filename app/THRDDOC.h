@@ -1,0 +1,26 @@
+// The thread document: the threads of one newsgroup shown in a thread window, and the
+// commit of the window's selection into them.
+#pragma once
+
+#include "framework/QRDOCVW.h"
+
+class QrGroupSummary;
+class QrSummaryGroupDoc;
+
+class QrThreadDoc : public QrDocument {
+  WIN_DECLARE_CLASS(QrThreadDoc);
+
+ public:
+  QrThreadDoc();
+  // Takes the document off its summary's list and lets the newsgroup open a window again.
+  ~QrThreadDoc() override;
+
+  // Copies every pane's selection into the threads and marks the newsgroup viewed; never
+  // asks, and always lets the window close.
+  bool SaveModified() override;
+  // Save and Save As save the summary document.
+  bool OnCommand(UINT id, UINT code) override;
+
+  QrGroupSummary* groupSummary = nullptr;
+  QrSummaryGroupDoc* summaryDocument = nullptr;
+};

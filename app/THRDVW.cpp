@@ -1,0 +1,164 @@
+// The thread view: filling a pane by status, its layout, and selecting all or nothing.
+#include "app/THRDVW.h"
+
+#include <windows.h>
+
+#include "app/SPLITTER.h"
+#include "app/SUMMFILE.h"
+#include "app/THRDDOC.h"
+#include "framework/ASSERT.h"
+#include "platform/os/error.h"
+#include "resources/messages.h"
+
+WIN_DEFINE_CLASS(QrThreadView, QrFormView)
+
+QrThreadView::QrThreadView()
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadView)), QrFormView(kThreadViewTemplate) {}
+
+QrThreadDoc* QrThreadView::GetThreadDocument() const {
+  return dynamic_cast<QrThreadDoc*>(GetDocument());
+}
+
+int QrThreadView::PaneRow() const {
+  win::Splitter* parent = win::Splitter::FromPane(hwnd());
+  QR_ASSERT(parent != 0);
+  if (parent == nullptr) return -1;
+  const int row = parent->RowOf(hwnd());
+  const BOOL pane_status = row >= 0;
+  QR_ASSERT(pane_status != 0);
+  return row;
+}
+
+void QrThreadView::OnUpdate(win::View*, LPARAM) {
+  QrMethodScope scope(*this, "OnUpdate");
+  HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
+  QR_ASSERT(listbox != 0);
+  if (listbox == nullptr) return;
+  QrThreadDoc* document = GetThreadDocument();
+  if (document == nullptr || document->groupSummary == nullptr) return;
+  const int row = PaneRow();
+  if (row < 0) return;
+  // The form view is never bigger than its pane, so it never scrolls: nothing to scale.
+  ::SendMessageA(listbox, WM_SETREDRAW, FALSE, 0);
+  FillList(listbox, row);
+  if (row == QrSplitter::kRowCount - 1) {
+    if (auto* frame = dynamic_cast<QrSplitter*>(GetParentFrame())) {
+      RECT client = {};
+      ::GetClientRect(frame->hwnd(), &client);
+      frame->FitPanes(client.bottom);
+    }
+  }
+  ::SendMessageA(listbox, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(listbox, nullptr, TRUE);
+}
+
+void QrThreadView::FillList(HWND listbox, int row) {
+  ::SendMessageA(listbox, LB_RESETCONTENT, 0, 0);
+  const QrThreadList& threads = *GetThreadDocument()->groupSummary->threads;
+  bool out_of_space = false;
+  int added = 0;
+  for (std::size_t i = 0; i < threads.GetSize(); ++i) {
+    QrThread* thread = threads.GetAt(i);
+    if (thread->status != row) continue;
+    if (out_of_space) {
+      thread->notListed = true;
+      continue;
+    }
+    const std::string line = thread->LineText();
+    const LRESULT index =
+        ::SendMessageA(listbox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    if (index == LB_ERR) {
+      QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, thread->subject);
+      continue;
+    }
+    if (index == LB_ERRSPACE) {
+      QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE, thread->subject);
+      thread->notListed = true;
+      out_of_space = true;
+      continue;
+    }
+    thread->notListed = false;
+    if (thread->selected) ::SendMessageA(listbox, LB_SETSEL, TRUE, index);
+    ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(thread));
+    ++added;
+  }
+  if (added > 0) {
+    const LRESULT status = ::SendMessageA(listbox, LB_SETTOPINDEX, 0, 0);
+    QR_ASSERT(status != (-1));
+  }
+}
+
+bool QrThreadView::OnCommand(UINT id, UINT code, HWND control) {
+  if (id == kIdThreadList && control != nullptr) {
+    if (code == static_cast<UINT>(LBN_SELCHANGE)) OnSelchangeThreadList();
+    if (code == static_cast<UINT>(LBN_ERRSPACE)) OnErrspaceThreadList();
+    return true;
+  }
+  if (control == nullptr && id == kIdSelectThreads) {
+    OnSelectAll();
+    return true;
+  }
+  if (control == nullptr && id == kIdDeselectThreads) {
+    OnDeselectAll();
+    return true;
+  }
+  return QrFormView::OnCommand(id, code, control);
+}
+
+void QrThreadView::OnSelectAll() {
+  QrOperationScope scope(*this, "OnSelectAll");
+  SelectEvery(true);
+}
+
+void QrThreadView::OnDeselectAll() {
+  QrOperationScope scope(*this, "OnDeselectAll");
+  SelectEvery(false);
+}
+
+void QrThreadView::SelectEvery(bool select) {
+  HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
+  QR_ASSERT(listbox != 0);
+  if (listbox == nullptr) return;
+  // Index -1 stands for every item, first to last, in one message.
+  ::SendMessageA(listbox, LB_SETSEL, select ? TRUE : FALSE, -1);
+}
+
+void QrThreadView::OnSelchangeThreadList() {
+  // A click's selection is taken when the document collects it.
+  QrOperationScope scope(*this, "OnSelchangeThreadList");
+}
+
+void QrThreadView::OnErrspaceThreadList() {
+  QrMethodScope scope(*this, "OnErrspaceThreadList");
+  Trace(scope, "LBN_ERRSPACE", "the thread list ran out of space");
+}
+
+bool QrThreadView::OnSize(UINT type, int width, int height) {
+  QrMethodScope scope(*this, "OnSize");
+  QrFormView::OnSize(type, width, height);
+  HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
+  HWND title = ::GetDlgItem(hwnd(), kIdThreadTitle);
+  HWND header = ::GetDlgItem(hwnd(), kIdThreadHeader);
+  if (listbox == nullptr || title == nullptr || header == nullptr) return true;
+  RECT title_client;
+  ::GetClientRect(title, &title_client);
+  const int h = title_client.bottom;
+  const int row = PaneRow();
+  if (row < 0) return true;
+  int y = 0;
+  BOOL success = TRUE;
+  if (row == 0) {
+    success = ::SetWindowPos(header, HWND_TOP, 0, 0, width, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    QR_ASSERT(success);
+    y = h;
+  } else {
+    ::ShowWindow(header, SW_HIDE);
+  }
+  success = ::SetWindowPos(title, HWND_TOP, 0, y, width, h, SWP_NOACTIVATE);
+  QR_ASSERT(success);
+  success = ::SetWindowPos(listbox, nullptr, 0, y + h, width, height - (y + h),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+  QR_ASSERT(success);
+  return true;
+}

@@ -1,0 +1,355 @@
+// The thread window in the program: opening it from the newsgroup list, its three panes on the
+// real summary, the selection that a save writes and remembers, and the window's lifetime.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <set>
+
+#include "app/SPLITTER.h"
+#include "app/SUMMVW.h"
+#include "app/THRDDB.h"
+#include "app/THRDDOC.h"
+#include "app/THRDSET.h"
+#include "app/THRDVW.h"
+#include "platform/os/dirs.h"
+#include "platform/os/settings.h"
+#include "tests/gui/gui_support.h"
+#include "tests/gui/program_fixture.h"
+
+namespace test {
+namespace {
+
+// One pane's list: each line's text, thread and selection.
+struct PaneItem {
+  std::string text;
+  QrThread* thread;
+  bool selected;
+};
+
+std::vector<PaneItem> PaneItems(QrThreadDoc& thread_doc, int row) {
+  std::vector<PaneItem> items;
+  HWND listbox = ::GetDlgItem(thread_doc.views()[row]->AsWindow()->hwnd(), kIdThreadList);
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[512] = {};
+    ::SendMessageA(listbox, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.push_back({text,
+                     reinterpret_cast<QrThread*>(
+                         ::SendMessageA(listbox, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)),
+                     ::SendMessageA(listbox, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0});
+  }
+  return items;
+}
+
+HWND PaneList(QrThreadDoc& thread_doc, int row) {
+  return ::GetDlgItem(thread_doc.views()[row]->AsWindow()->hwnd(), kIdThreadList);
+}
+
+HWND FrameOf(QrThreadDoc& thread_doc) { return thread_doc.views()[0]->GetParentFrame()->hwnd(); }
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* parts = std::localtime(&now);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts->tm_year + 1900, parts->tm_mon + 1,
+                parts->tm_mday);
+  return text;
+}
+
+class ThreadWindow : public Program {
+ protected:
+  void SetUp() override {
+    Program::SetUp();
+    // A thread directory of the test's own, and a run that starts from it.
+    threads_ = work_.File("threads");
+    ASSERT_TRUE(os::CreateDir(threads_));
+    os::WriteSettingString("Threads", "Thread Directory", threads_);
+    QrThreadDatabaseIndex::Instance().Reset();
+  }
+  void TearDown() override {
+    QrThreadDatabaseIndex::Instance().Reset();
+    Program::TearDown();
+  }
+
+  // The summary document's own list, whichever window is active.
+  static HWND GroupList(QrSummaryGroupDoc& document) {
+    return ::GetDlgItem(document.views().front()->AsWindow()->hwnd(), kIdGroupList);
+  }
+  static std::string GroupLine(QrSummaryGroupDoc& document, int line) {
+    char text[512] = {};
+    ::SendMessageA(GroupList(document), LB_GETTEXT, static_cast<WPARAM>(line),
+                   reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  static int IndexOf(QrSummaryGroupDoc& document, const std::string& name) {
+    for (std::size_t i = 0; i < document.groupSummaries->GetCount(); ++i)
+      if (document.groupSummaries->GetAt(i)->name == name) return static_cast<int>(i);
+    return -1;
+  }
+  // Selects a line of the newsgroup list and double-clicks it; the newest thread document.
+  static QrThreadDoc* DoubleClick(QrSummaryGroupDoc& document, int line) {
+    HWND list = GroupList(document);
+    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
+                   reinterpret_cast<LPARAM>(list));
+    PumpUntilIdle();
+    return document.threadDocuments.empty() ? nullptr : document.threadDocuments.back();
+  }
+  // The records of a newsgroup's database file: subject to date and mark.
+  std::map<std::string, std::string> MarksOf(const std::string& group) {
+    std::map<std::string, std::string> marks;
+    QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+    for (std::size_t i = 0; i < index.names.size(); ++i) {
+      if (index.names[i] != group) continue;
+      char name[16];
+      std::snprintf(name, sizeof name, "%08u.TDB", static_cast<unsigned>(index.numbers[i]));
+      for (const std::string& line : ReadLines(os::JoinPath(threads_, name))) {
+        QrThreadRecord record;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || !QrParseThreadRecord(line, record)) continue;
+        marks[record.subject] = line.substr(0, tab) + " " + record.mark;
+      }
+    }
+    return marks;
+  }
+
+  std::string threads_;
+};
+
+// The whole job on the real summary: a first day where everything is new, a selection saved,
+// then the next day's summary sorted by what was saved.
+TEST_F(ThreadWindow, RealPacketFirstDaySavesTheSelectionAndTheSecondDaySortsByIt) {
+  REQUIRE_REAL_DATA();
+  const std::string second_day = RealSecondDayPath();
+  if (second_day.empty()) GTEST_SKIP() << "the second day's summary is missing";
+  BoxRecorder boxes;
+  const std::string packet = RealPacket();
+  std::string group_name;
+  std::set<std::string> read, skipped;
+  {
+    RunningProgram program(packet);
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const int line = 2;
+    QrGroupSummary* group = document->groupSummaries->GetAt(line);
+    group_name = group->name;
+    QrThreadDoc* thread_doc = DoubleClick(*document, line);
+    ASSERT_NE(thread_doc, nullptr);
+    ASSERT_EQ(thread_doc->views().size(), 3u);
+    EXPECT_EQ(thread_doc->title(), group_name);
+    EXPECT_EQ(TextOf(FrameOf(*thread_doc)), group_name);
+    EXPECT_EQ(thread_doc->groupSummary, group);
+    EXPECT_EQ(thread_doc->summaryDocument, document);
+    EXPECT_TRUE(group->threadWindowOpen);
+    const char* titles[] = {"New Threads", "Previously Read Threads", "Skipped Threads"};
+    for (int row = 0; row < 3; ++row) {
+      HWND pane = thread_doc->views()[row]->AsWindow()->hwnd();
+      EXPECT_EQ(TextOf(::GetDlgItem(pane, kIdThreadTitle)), titles[row]);
+      EXPECT_EQ(::IsWindowVisible(::GetDlgItem(pane, kIdThreadHeader)) != 0, row == 0);
+    }
+    EXPECT_EQ(TextOf(::GetDlgItem(thread_doc->views()[0]->AsWindow()->hwnd(), kIdThreadHeader)),
+              "Msgs\tSubject");
+
+    // A first day: every thread is new, in subject order, none preselected.
+    const std::vector<PaneItem> items = PaneItems(*thread_doc, 0);
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(group->threadCount));
+    EXPECT_TRUE(PaneItems(*thread_doc, 1).empty());
+    EXPECT_TRUE(PaneItems(*thread_doc, 2).empty());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].thread, group->threads->GetAt(i));
+      EXPECT_EQ(items[i].text, group->threads->GetAt(i)->LineText());
+      EXPECT_FALSE(items[i].selected);
+    }
+
+    // Every third thread is wanted.
+    HWND top = PaneList(*thread_doc, 0);
+    std::set<QrArticleNumber> wanted;
+    for (std::size_t i = 0; i < items.size(); i += 3) {
+      ::SendMessageA(top, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+      for (QrArticleNumber number : items[i].thread->articles) wanted.insert(number);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+      (i % 3 == 0 ? read : skipped).insert(items[i].thread->subject);
+
+    ASSERT_TRUE(os::RemoveFile(document->summaryFile));
+    Command(program.frame().hwnd(), win::kIdFileSave);
+    EXPECT_TRUE(::IsWindow(FrameOf(*thread_doc))) << "the thread window stays open";
+    EXPECT_TRUE(group->viewed);
+    EXPECT_EQ(GroupLine(*document, line).substr(0, 1), "*");
+
+    const auto saved = ArticlesOf(work_.File("summary"));
+    const auto original = ArticlesOf(real_);
+    ASSERT_EQ(saved.size(), original.size());
+    for (const auto& [name, articles] : original) {
+      if (name != group_name) {
+        EXPECT_EQ(saved.at(name), articles) << name;
+        continue;
+      }
+      std::set<QrArticleNumber> written;
+      for (const std::string& number : saved.at(name)) written.insert(std::stoull(number));
+      EXPECT_EQ(written, wanted) << "only the selected threads' articles";
+    }
+
+    const std::map<std::string, std::string> marks = MarksOf(group_name);
+    EXPECT_EQ(marks.size(), items.size());
+    for (const std::string& subject : read) EXPECT_EQ(marks.at(subject), Today() + " R");
+    for (const std::string& subject : skipped) EXPECT_EQ(marks.at(subject), Today() + " S");
+    EXPECT_TRUE(
+        WaitUntil([&] { return ListWithArchiver(packet) == std::vector<std::string>{"summary"}; }));
+    program.Close();
+    EXPECT_TRUE(document == nullptr || program.Documents().empty());
+  }
+  // The index goes to its file as the program ends.
+  QrThreadDatabaseIndex::Instance().Save();
+  const std::string index_text = ReadFileBytes(os::JoinPath(threads_, "Index.TDB"));
+  for (const auto& [name, articles] : ArticlesOf(real_))
+    EXPECT_NE(index_text.find("\n" + name + "\t"), std::string::npos) << name;
+
+  // The next day: the continuing threads are remembered.
+  RealPacket(second_day);
+  RunningProgram program(packet);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  const int line = IndexOf(*document, group_name);
+  ASSERT_GE(line, 0);
+  QrThreadDoc* thread_doc = DoubleClick(*document, line);
+  ASSERT_NE(thread_doc, nullptr);
+  const std::vector<PaneItem> fresh = PaneItems(*thread_doc, 0);
+  const std::vector<PaneItem> again = PaneItems(*thread_doc, 1);
+  const std::vector<PaneItem> passed = PaneItems(*thread_doc, 2);
+  EXPECT_FALSE(again.empty());
+  EXPECT_FALSE(passed.empty());
+  EXPECT_EQ(fresh.size() + again.size() + passed.size(),
+            static_cast<std::size_t>(document->groupSummaries->GetAt(line)->threadCount));
+  for (const PaneItem& item : fresh) {
+    EXPECT_EQ(read.count(item.thread->subject) + skipped.count(item.thread->subject), 0u);
+    EXPECT_FALSE(item.selected);
+  }
+  for (const PaneItem& item : again) {
+    EXPECT_EQ(read.count(item.thread->subject), 1u) << item.text;
+    EXPECT_TRUE(item.selected) << "a thread read before is wanted again";
+  }
+  for (const PaneItem& item : passed) {
+    EXPECT_EQ(skipped.count(item.thread->subject), 1u) << item.text;
+    EXPECT_FALSE(item.selected);
+  }
+
+  // Select threads acts on the pane that has the focus only; so does Deselect threads.
+  FocusOn(PaneList(*thread_doc, 0));
+  Command(program.frame().hwnd(), kIdSelectThreads);
+  for (const PaneItem& item : PaneItems(*thread_doc, 0)) EXPECT_TRUE(item.selected);
+  for (const PaneItem& item : PaneItems(*thread_doc, 1)) EXPECT_TRUE(item.selected);
+  for (const PaneItem& item : PaneItems(*thread_doc, 2)) EXPECT_FALSE(item.selected);
+  FocusOn(PaneList(*thread_doc, 1));
+  Command(program.frame().hwnd(), kIdDeselectThreads);
+  for (const PaneItem& item : PaneItems(*thread_doc, 0)) EXPECT_TRUE(item.selected);
+  for (const PaneItem& item : PaneItems(*thread_doc, 1)) EXPECT_FALSE(item.selected);
+  EXPECT_TRUE(again.front().thread->selected) << "the threads change only at a commit";
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+  program.Close();
+}
+
+TEST_F(ThreadWindow, ClosingAnUntouchedWindowStillMarksItsThreadsAtTheSave) {
+  BoxRecorder boxes;
+  RunningProgram program(SmallSummary());
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  QrGroupSummary* group = document->groupSummaries->GetAt(0);
+  QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+  ASSERT_NE(thread_doc, nullptr);
+  ASSERT_EQ(PaneItems(*thread_doc, 0).size(), 2u);
+  ::SendMessageA(FrameOf(*thread_doc), WM_CLOSE, 0, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(document->threadDocuments.empty());
+  EXPECT_FALSE(group->threadWindowOpen);
+  EXPECT_TRUE(group->viewed);
+  EXPECT_TRUE(document->IsModified());
+  EXPECT_EQ(GroupLine(*document, 0), "*2\t3\tcomp.misc");
+
+  Command(program.frame().hwnd(), win::kIdFileSave);
+  EXPECT_EQ(ReadFileBytes(work_.File("small.txt")),
+            "\r\n*** comp.misc\r\n\r\n*** alt.test\r\n7:Test\r\n")
+      << "the skipped threads leave the saved summary; a newsgroup nobody looked at keeps all";
+  const std::map<std::string, std::string> marks = MarksOf("comp.misc");
+  EXPECT_EQ(marks, (std::map<std::string, std::string>{{"Hello", Today() + " S"},
+                                                       {"Other", Today() + " S"}}));
+  EXPECT_TRUE(MarksOf("alt.test").empty());
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ThreadWindow, ADoubleClickOnAnOpenNewsgroupActivatesItsWindowAndAfterCloseOpensANewOne) {
+  BoxRecorder boxes;
+  RunningProgram program(SmallSummary());
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  HWND summary_frame = document->views().front()->GetParentFrame()->hwnd();
+  QrThreadDoc* first = DoubleClick(*document, 0);
+  ASSERT_NE(first, nullptr);
+  HWND first_frame = FrameOf(*first);
+  EXPECT_EQ(program.frame().GetActiveChild()->hwnd(), first_frame);
+  EXPECT_EQ(TextOf(program.frame().hwnd()), "Nimbrel - comp.misc");
+
+  // No line selected: nothing opens, and the broken rule is reported.
+  ::SendMessageA(GroupList(*document), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  ::SendMessageA(::GetParent(GroupList(*document)), WM_COMMAND,
+                 MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(GroupList(*document)));
+  PumpUntilIdle();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.boxes()[0].text.find("selected_item != (-1)"), std::string::npos)
+      << boxes.boxes()[0].text;
+  EXPECT_EQ(document->threadDocuments.size(), 1u);
+
+  ::SendMessageA(program.frame().mdi_client(), WM_MDIACTIVATE,
+                 reinterpret_cast<WPARAM>(summary_frame), 0);
+  EXPECT_EQ(DoubleClick(*document, 0), first);
+  EXPECT_EQ(document->threadDocuments.size(), 1u);
+  EXPECT_EQ(program.frame().GetActiveChild()->hwnd(), first_frame) << "brought to the front";
+
+  // Save from the thread window collects its selection first and keeps it open.
+  ::SendMessageA(PaneList(*first, 0), LB_SETSEL, TRUE, 0);
+  Command(program.frame().hwnd(), win::kIdFileSave);
+  EXPECT_TRUE(::IsWindow(first_frame));
+  EXPECT_TRUE(document->groupSummaries->GetAt(0)->threads->GetAt(0)->selected);
+  EXPECT_FALSE(document->IsModified());
+
+  ::SendMessageA(first_frame, WM_CLOSE, 0, 0);
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindow(first_frame));
+  QrThreadDoc* second = DoubleClick(*document, 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(FrameOf(*second), first_frame);
+  EXPECT_EQ(document->threadDocuments.size(), 1u);
+  EXPECT_TRUE(PaneItems(*second, 0)[0].selected) << "the saved selection is shown again";
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
+  BoxRecorder boxes;
+  const std::string path = work_.File("twice.txt");
+  WriteFileBytes(path, "\r\n*** same\r\n1:One\r\n\r\n*** same\r\n2:Two\r\n3:Three\r\n\r\n");
+  RunningProgram program(path);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  QrThreadDoc* first = DoubleClick(*document, 0);
+  QrThreadDoc* second = DoubleClick(*document, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(document->threadDocuments.size(), 2u);
+  EXPECT_EQ(PaneItems(*first, 0).size(), 1u);
+  EXPECT_EQ(PaneItems(*second, 0).size(), 2u);
+  EXPECT_NE(FrameOf(*first), FrameOf(*second));
+  // Closing the summary closes its thread windows first.
+  ::SendMessageA(program.frame().mdi_client(), WM_MDIACTIVATE,
+                 reinterpret_cast<WPARAM>(document->views().front()->GetParentFrame()->hwnd()), 0);
+  Command(program.frame().hwnd(), win::kIdFileClose);
+  EXPECT_TRUE(program.Documents().empty());
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+}  // namespace
+}  // namespace test
