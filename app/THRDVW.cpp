@@ -52,9 +52,37 @@ void QrThreadView::OnUpdate(win::View*, LPARAM) {
   ::InvalidateRect(listbox, nullptr, TRUE);
 }
 
+namespace {
+
+// Emptying or destroying a list tells its owner of every line that carries item data, one
+// message a line (seconds for a large newsgroup); the threads need no such word, so their
+// references go first.
+void ForgetItemData(HWND listbox) {
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  for (LRESULT item = 0; item < count; ++item)
+    ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
+}
+
+}  // namespace
+
+void QrThreadView::OnDestroy() {
+  if (HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList)) ForgetItemData(listbox);
+  QrFormView::OnDestroy();
+}
+
 void QrThreadView::FillList(HWND listbox, int row) {
+  ForgetItemData(listbox);
   ::SendMessageA(listbox, LB_RESETCONTENT, 0, 0);
   const QrThreadList& threads = *GetThreadDocument()->groupSummary->threads;
+  // The room for the pane's lines is taken at once rather than grown line by line.
+  std::size_t lines = 0, characters = 0;
+  for (std::size_t i = 0; i < threads.GetSize(); ++i) {
+    const QrThread* thread = threads.GetAt(i);
+    if (thread->status != row) continue;
+    ++lines;
+    characters += thread->subject.size() + 16;
+  }
+  ::SendMessageA(listbox, LB_INITSTORAGE, lines, characters);
   bool out_of_space = false;
   int added = 0;
   for (std::size_t i = 0; i < threads.GetSize(); ++i) {

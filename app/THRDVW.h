@@ -16,6 +16,7 @@ class QrThreadView : public QrFormView {
   void OnUpdate(win::View* sender, LPARAM hint) override;
   bool OnCommand(UINT id, UINT code, HWND control) override;
   bool OnSize(UINT type, int width, int height) override;
+  void OnDestroy() override;
   void OnSelectAll();
   void OnDeselectAll();
   void OnSelchangeThreadList();
