@@ -1,6 +1,9 @@
 // The shared pieces of the window tests.
 #include "tests/gui/gui_support.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace test {
 
 bool TestApp::OnIdle(long count) {
@@ -71,6 +74,29 @@ std::string TextOf(HWND window) {
 void Click(HWND dialog, int id) {
   ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+namespace {
+
+// The picture's script waits for this file, written once the window is drawn.
+const char* MarkerPath() { return std::getenv("NIMBREL_SCREENSHOT_MARKER"); }
+
+void ShowFor(DWORD milliseconds) {
+  const DWORD end = ::GetTickCount() + milliseconds;
+  for (DWORD now = ::GetTickCount(); now < end; now = ::GetTickCount()) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+    PumpUntilIdle();
+  }
+}
+
+}  // namespace
+
+void ShowForThePicture() {
+  ShowFor(1500);
+  if (const char* marker = MarkerPath(); marker != nullptr) {
+    if (std::FILE* file = std::fopen(marker, "w")) std::fclose(file);
+  }
+  ShowFor(4000);
 }
 
 }  // namespace test

@@ -65,5 +65,7 @@ void TypeInto(HWND edit, const std::string& text);
 std::string TextOf(HWND window);
 // Sends a command as a button click or a menu choice would.
 void Click(HWND dialog, int id);
+// Shows what is on screen until scripts/screenshot has taken its picture, and a little longer.
+void ShowForThePicture();
 
 }  // namespace test

@@ -17,26 +17,6 @@ namespace {
 
 using Screenshot = GuiTest;
 
-// The test writes this file once the dialog is drawn, and keeps it shown a few seconds more.
-const char* MarkerPath() { return std::getenv("NIMBREL_SCREENSHOT_MARKER"); }
-
-void ShowFor(DWORD milliseconds) {
-  const DWORD end = ::GetTickCount() + milliseconds;
-  for (DWORD now = ::GetTickCount(); now < end; now = ::GetTickCount()) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-    PumpUntilIdle();
-  }
-}
-
-// Shows what is on screen until the picture is taken, and a little longer.
-void ShowForThePicture() {
-  ShowFor(1500);
-  if (const char* marker = MarkerPath(); marker != nullptr) {
-    if (std::FILE* file = std::fopen(marker, "w")) std::fclose(file);
-  }
-  ShowFor(4000);
-}
-
 TEST_F(Screenshot, DISABLED_ShowsTheFormDialogOverTheMainWindow) {
   const HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(2));
   ASSERT_NE(icon, nullptr) << "the program icon is in the resources";

@@ -351,5 +351,42 @@ TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// A thread window on the second day of the real summary, for scripts/screenshot: a first day
+// saves every third thread of a newsgroup as read, so all three panes have threads.
+TEST_F(ThreadWindow, DISABLED_PictureOfTheSecondDay) {
+  REQUIRE_REAL_DATA();
+  const std::string second_day = RealSecondDayPath();
+  if (second_day.empty()) GTEST_SKIP() << "the second day's summary is missing";
+  BoxRecorder boxes;
+  const std::string packet = RealPacket();
+  {
+    RunningProgram program(packet);
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    QrThreadDoc* thread_doc = DoubleClick(*document, 2);
+    ASSERT_NE(thread_doc, nullptr);
+    HWND top = PaneList(*thread_doc, 0);
+    const LRESULT count = ::SendMessageA(top, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; i += 3) ::SendMessageA(top, LB_SETSEL, TRUE, i);
+    Command(program.frame().hwnd(), win::kIdFileSave);
+    program.Close();
+  }
+  QrThreadDatabaseIndex::Instance().Save();
+  RealPacket(second_day);
+  RunningProgram program(packet);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  ::MoveWindow(program.frame().hwnd(), 20, 20, 900, 700, TRUE);
+  QrThreadDoc* thread_doc = DoubleClick(*document, 2);
+  ASSERT_NE(thread_doc, nullptr);
+  HWND frame = FrameOf(*thread_doc);
+  ::MoveWindow(frame, 40, 30, 640, 520, TRUE);
+  thread_doc->UpdateAllViews(nullptr);
+  ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, 1);
+  FocusOn(PaneList(*thread_doc, 0));
+  ShowForThePicture();
+  program.Close();
+}
+
 }  // namespace
 }  // namespace test
