@@ -59,17 +59,10 @@ void QrSummaryGroupView::OnUpdate(win::View*, LPARAM) {
   // A document made without a file has no newsgroups: its list stays empty.
   if (document != nullptr && document->groupSummaries != nullptr) {
     for (QrGroupSummary* group : *document->groupSummaries) {
-      const std::string line = LineText(*group);
-      const LRESULT index =
-          ::SendMessageA(listbox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-      if (index == LB_ERR) {
-        QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, group->name);
-        continue;
-      }
-      if (index == LB_ERRSPACE) {
-        QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE, group->name);
-        break;
-      }
+      LRESULT index = 0;
+      const QrListAdd added = QrAddListLine(listbox, LineText(*group), group->name, index);
+      if (added == QrListAdd::kFailed) continue;
+      if (added == QrListAdd::kOutOfSpace) break;
       const LRESULT status = ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(index),
                                             reinterpret_cast<LPARAM>(group));
       QR_ASSERT(status != (-1));

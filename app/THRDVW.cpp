@@ -7,8 +7,6 @@
 #include "app/SUMMFILE.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
-#include "platform/os/error.h"
-#include "resources/messages.h"
 
 WIN_DEFINE_CLASS(QrThreadView, QrFormView)
 
@@ -92,15 +90,10 @@ void QrThreadView::FillList(HWND listbox, int row) {
       thread->notListed = true;
       continue;
     }
-    const std::string line = thread->LineText();
-    const LRESULT index =
-        ::SendMessageA(listbox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-    if (index == LB_ERR) {
-      QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, thread->subject);
-      continue;
-    }
-    if (index == LB_ERRSPACE) {
-      QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE, thread->subject);
+    LRESULT index = 0;
+    const QrListAdd result = QrAddListLine(listbox, thread->LineText(), thread->subject, index);
+    if (result == QrListAdd::kFailed) continue;
+    if (result == QrListAdd::kOutOfSpace) {
       thread->notListed = true;
       out_of_space = true;
       continue;
