@@ -49,9 +49,6 @@ unsigned ReadLittleEndian(const unsigned char* bytes, int count) {
   return value;
 }
 
-// A path as one word of a command line; a path without blanks stays as it is.
-std::string CommandWord(const std::string& path) { return os::QuoteCommandArgument(path); }
-
 // Turns the first member's name into the full path that unpacking will produce. A name that
 // would land outside the packet's directory comes from outside the program and is refused, so
 // a packet can never choose some other file on the disk as the summary.
@@ -212,7 +209,7 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
   const std::string command = GetUnpackCommand();
   Trace(scope, "unpack_command=", command);
   Trace(scope, "packet_name=", packetName);
-  if (SpawnCommand(command + " " + CommandWord(packetName), wait, scope)) {
+  if (SpawnCommand(command + " " + os::QuoteCommandArgument(packetName), wait, scope)) {
     Trace(scope, "Spawn succeeded", std::string());
     if (runningUnderWin32s && wait) WaitForFinish(files.back());
   } else {
@@ -226,9 +223,9 @@ bool QrPacket::Pack(const std::vector<std::string>& file_list, bool wait) {
   const std::string command = GetPackCommand();
   Trace(scope, "pack_command=", command);
   Trace(scope, "packet_name=", packetName);
-  std::string args = CommandWord(packetName);
+  std::string args = os::QuoteCommandArgument(packetName);
   for (const std::string& file : file_list) {
-    args += " " + CommandWord(file);
+    args += " " + os::QuoteCommandArgument(file);
     Trace(scope, "adding file ", file);
   }
   // The pack command adds to an existing archive, so the old packet goes first.
