@@ -116,6 +116,8 @@ void QrTakeMemoryReserve() {
   std::set_new_handler(NewHandlerHook);
 }
 
+bool QrMemoryReserveHeld() { return reserve != nullptr; }
+
 int _QrNewHandler(std::size_t) {
   if (reporting_failure) return false;
   if (ReleaseReserve()) {

@@ -31,6 +31,8 @@ QrMemoryHandlerMap& registered_handlers();
 // Takes the reserve and installs _QrNewHandler as the allocator's new handler. The reserve is
 // taken at most once in a run, however often this is called.
 void QrTakeMemoryReserve();
+// Whether the reserve is held: from QrTakeMemoryReserve until the first failed allocation.
+bool QrMemoryReserveHeld();
 
 // Called when an allocation cannot be met (the size is not used): true makes the allocator
 // try again, false makes the allocation fail.
