@@ -129,7 +129,7 @@ bool QrSummaryGroupDoc::OnSaveDocument(const std::string& path) {
   if (!WriteSummary(output, path)) return false;
   if (fromPacket) {
     QrPacket packet(path);
-    packet.Pack({output}, false);
+    packet.Pack({output});
   }
   SetModifiedFlag(false);
   return true;

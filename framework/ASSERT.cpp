@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "framework/QRLOG.h"
 #include "framework/SYSINFO.h"
@@ -25,21 +26,8 @@ std::string SystemTextFor(os::ErrorCode code) {
   return fallback;
 }
 
-std::string ErrorText(os::ErrorCode code, unsigned resource_string_id, const char* argument) {
-  const std::string message_template = win::LoadStringResource(resource_string_id);
-  if (code == 0) {
-    if (argument == nullptr) return message_template;
-    return QrSubstitute(message_template, {argument});
-  }
-  const std::string system_text = SystemTextFor(code);
-  if (argument == nullptr) return QrSubstitute(message_template, {system_text.c_str()});
-  return QrSubstitute(message_template, {system_text.c_str(), argument});
-}
-
-}  // namespace
-
-std::string QrSubstitute(const std::string& message_template,
-                         std::initializer_list<const char*> values) {
+std::string SubstituteValues(const std::string& message_template, const char* const* values,
+                             std::size_t count) {
   const std::string text = message_template.substr(0, 255);
   std::string result;
   result.reserve(text.size());
@@ -50,14 +38,45 @@ std::string QrSubstitute(const std::string& message_template,
       continue;
     }
     const std::size_t position = static_cast<std::size_t>(next - '1');
-    if (position >= values.size()) {
+    if (position >= count) {
       result += '?';
-    } else if (const char* value = values.begin()[position]; value != nullptr) {
+    } else if (const char* value = values[position]; value != nullptr) {
       result += value;
     }
     ++i;
   }
   return result;
+}
+
+std::string ErrorText(os::ErrorCode code, unsigned resource_string_id,
+                      std::initializer_list<std::string> arguments) {
+  const std::string message_template = win::LoadStringResource(resource_string_id);
+  std::string system_text;
+  std::vector<const char*> values;
+  if (code != 0) {
+    system_text = SystemTextFor(code);
+    values.push_back(system_text.c_str());
+  }
+  for (const std::string& argument : arguments) values.push_back(argument.c_str());
+  if (values.empty()) return message_template;
+  return SubstituteValues(message_template, values.data(), values.size());
+}
+
+void ShowErrorReport(const std::string& text, unsigned resource_string_id) {
+  AddMessage(text);
+  const int answer = win::ShowMessageBox(
+      text, win::kBoxOk | win::kBoxIconExclamation | win::kBoxApplicationModal, resource_string_id);
+  if (answer == win::kAnswerNone)
+    QrAssertFailed(MSG_ASSERTION,
+                   "AfxMessageBox(message, 0x00000000L | 0x00000030L, resource_string_id)",
+                   __FILE__, __LINE__);
+}
+
+}  // namespace
+
+std::string QrSubstitute(const std::string& message_template,
+                         std::initializer_list<const char*> values) {
+  return SubstituteValues(message_template, values.begin(), values.size());
 }
 
 QrAssertRetryHook QrSetAssertRetryHook(QrAssertRetryHook hook) {
@@ -88,16 +107,17 @@ void QrAssertFailed(unsigned kind_id, const char* expression, const char* file, 
 }
 
 void QrReportError(os::ErrorCode code, unsigned resource_string_id, const char* argument) {
-  const std::string text = ErrorText(code, resource_string_id, argument);
-  AddMessage(text);
-  const int answer = win::ShowMessageBox(
-      text, win::kBoxOk | win::kBoxIconExclamation | win::kBoxApplicationModal, resource_string_id);
-  if (answer == win::kAnswerNone)
-    QrAssertFailed(MSG_ASSERTION,
-                   "AfxMessageBox(message, 0x00000000L | 0x00000030L, resource_string_id)",
-                   __FILE__, __LINE__);
+  if (argument == nullptr)
+    ShowErrorReport(ErrorText(code, resource_string_id, {}), resource_string_id);
+  else
+    ShowErrorReport(ErrorText(code, resource_string_id, {argument}), resource_string_id);
 }
 
 void QrReportError(os::ErrorCode code, unsigned resource_string_id, const std::string& argument) {
-  QrReportError(code, resource_string_id, argument.c_str());
+  ShowErrorReport(ErrorText(code, resource_string_id, {argument}), resource_string_id);
+}
+
+void QrReportErrorNaming(os::ErrorCode code, unsigned resource_string_id,
+                         std::initializer_list<std::string> arguments) {
+  ShowErrorReport(ErrorText(code, resource_string_id, arguments), resource_string_id);
 }

@@ -20,6 +20,10 @@ void QrAssertFailed(unsigned kind_id, const char* expression, const char* file, 
 // the template, `argument` the name the operation concerned (or null).
 void QrReportError(os::ErrorCode code, unsigned resource_string_id, const char* argument = nullptr);
 void QrReportError(os::ErrorCode code, unsigned resource_string_id, const std::string& argument);
+// The same for a template that names several things: they fill "%2", "%3", ... after the
+// system's text, or "%1", "%2", ... when `code` is 0.
+void QrReportErrorNaming(os::ErrorCode code, unsigned resource_string_id,
+                         std::initializer_list<std::string> arguments);
 
 // What Retry in an assertion box opens: the feedback dialog, once the window layer sets it.
 using QrAssertRetryHook = void (*)();

@@ -2,6 +2,7 @@
 #include "framework/PACKET.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "framework/ASSERT.h"
@@ -13,6 +14,8 @@
 #include "platform/os/fileinfo.h"
 #include "platform/os/process.h"
 #include "platform/os/settings.h"
+#include "platform/strings.h"
+#include "platform/msgbox.h"
 #include "resources/messages.h"
 
 namespace {
@@ -24,6 +27,18 @@ constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 
 const char kSection[] = "Packets";
+
+// Seconds of waiting for a command before the user is asked whether to go on.
+constexpr std::int32_t kDefaultWaitLimitSeconds = 300;
+
+// Paths compare as the system's file names do: letter case aside on Win32.
+bool SamePathText(const std::string& a, const std::string& b) {
+  if (os::kPathSeparator == '/') return a == b;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 std::string ReadPacketsString(const char* name, const char* fallback) {
   std::string value;
@@ -66,12 +81,113 @@ int AddMemberPath(const std::string& name, std::vector<std::string>& files) {
   return 1;
 }
 
-// Under Win32s the summary's reappearance tells when unpacking is done, so the old one goes.
-void DeleteExpectedFile(const QrMethodScope& scope, const std::string& path) {
+// A summary left by an earlier run must not pass for this run's: so it goes before the command
+// runs (under Win32s its reappearance also tells when unpacking is done). The packet itself is
+// never taken for it. False when it is there and cannot be deleted.
+bool DeleteExpectedFile(const QrMethodScope& scope, const std::string& path,
+                        const std::string& packet_name) {
+  std::string packet_path;
+  if (os::GetFullPath(packet_name, packet_path) && SamePathText(packet_path, path)) return true;
   Trace(scope, "deleting ", path);
-  if (os::RemoveFile(path)) return;
+  if (os::RemoveFile(path)) return true;
   const os::ErrorCode error = os::LastError();
-  if (error != kFileNotFound) QrReportError(error, MSG_CANNOT_DELETE_FILE, path);
+  if (error == kFileNotFound) return true;
+  QrReportError(error, MSG_CANNOT_DELETE_FILE, path);
+  return false;
+}
+
+// How long a command is waited for before the user is asked whether to go on waiting.
+std::uint32_t WaitLimitMilliseconds() {
+  std::int32_t seconds = kDefaultWaitLimitSeconds;
+  if (!os::ReadSettingInt(kSection, "Command Wait Limit", seconds) || seconds <= 0)
+    seconds = kDefaultWaitLimitSeconds;
+  const std::uint64_t milliseconds = static_cast<std::uint64_t>(seconds) * 1000;
+  return milliseconds >= os::kNoTimeLimit ? os::kNoTimeLimit - 1
+                                          : static_cast<std::uint32_t>(milliseconds);
+}
+
+// Retry goes on waiting; so does a box that cannot be shown, as waiting had no limit before.
+bool KeepWaiting(const std::string& command_line) {
+  const std::string question =
+      QrSubstitute(win::LoadStringResource(MSG_KEEP_WAITING), {command_line.c_str()});
+  AddMessage(question);
+  return win::ShowMessageBox(question, win::kBoxRetryCancel | win::kBoxIconQuestion,
+                             MSG_KEEP_WAITING) != win::kAnswerCancel;
+}
+
+// Waits for a started command; each time the limit passes, the user may have it stopped.
+QrCommandOutcome::State AwaitCommand(os::ProcessHandles& handles, const std::string& command_line,
+                                     const QrMethodScope& caller) {
+  const std::uint32_t limit = WaitLimitMilliseconds();
+  for (;;) {
+    const std::uint32_t result = os::WaitForProcess(handles, limit);
+    if (result == os::kWaitEnded) return QrCommandOutcome::State::kEnded;
+    if (result == os::kWaitFailed) {
+      QrReportError(os::LastError(), MSG_WAIT_FAILED, command_line);
+      return QrCommandOutcome::State::kWaitFailed;
+    }
+    if (result != os::kWaitTimedOut) {
+      QrAssertFailed(MSG_ASSERTION, "0", __FILE__, 344);
+      return QrCommandOutcome::State::kWaitFailed;
+    }
+    if (KeepWaiting(command_line)) continue;
+    Trace(caller, "stopping ", command_line);
+    if (!os::EndProcess(handles))
+      QrReportError(os::LastError(), MSG_CANNOT_STOP_COMMAND, command_line);
+    return QrCommandOutcome::State::kStopped;
+  }
+}
+
+// Whether what is known of the command's end allows its work to be used. A command that was
+// stopped or could not be waited for has been dealt with already; a failing status is reported.
+bool CommandSucceeded(const std::string& command_line, const QrCommandOutcome& outcome) {
+  switch (outcome.state) {
+    case QrCommandOutcome::State::kNotWaited: return true;
+    case QrCommandOutcome::State::kEnded:
+      if (outcome.exitStatus == 0) return true;
+      QrReportErrorNaming(0, MSG_COMMAND_FAILED,
+                          {command_line, std::to_string(outcome.exitStatus)});
+      return false;
+    default: return false;
+  }
+}
+
+// Moves an existing packet to a free name beside it; `earlier` is that name, or empty when there
+// was no packet. False when the packet is there but cannot be moved (nor could it be deleted).
+bool SetAsideEarlierPacket(const QrMethodScope& scope, const std::string& packet_name,
+                           std::string& earlier) {
+  earlier.clear();
+  std::string aside;
+  for (int n = 1; n < 1000; ++n) {
+    aside = packet_name + ".~" + std::to_string(n);
+    if (!os::FileExists(aside) && !os::DirExists(aside)) break;
+  }
+  if (os::MoveFileAside(packet_name, aside)) {
+    Trace(scope, "earlier packet kept as ", aside);
+    earlier = aside;
+    return true;
+  }
+  const os::ErrorCode error = os::LastError();
+  if (error == kFileNotFound) return true;
+  Trace(scope, "DeleteFile failed for ", packet_name);
+  QrReportError(error, MSG_CANNOT_CREATE_PACKET, packet_name);
+  return false;
+}
+
+// After a failed pack: what the command left goes, and the earlier packet is back.
+void PutBackEarlierPacket(const std::string& packet_name, const std::string& earlier) {
+  if (earlier.empty()) {
+    if (!os::RemoveFile(packet_name) && os::LastError() != kFileNotFound)
+      QrReportError(os::LastError(), MSG_CANNOT_DELETE_FILE, packet_name);
+    return;
+  }
+  if (!os::MoveFileReplacing(earlier, packet_name))
+    QrReportErrorNaming(os::LastError(), MSG_CANNOT_RESTORE_PACKET, {packet_name, earlier});
+}
+
+void DropEarlierPacket(const std::string& earlier) {
+  if (!earlier.empty() && !os::RemoveFile(earlier))
+    QrReportError(os::LastError(), MSG_CANNOT_DELETE_FILE, earlier);
 }
 
 }  // namespace
@@ -118,7 +234,10 @@ bool IsContainedMemberName(const std::string& name) {
 }
 
 bool QrPacket::SpawnCommand(const std::string& command_line, bool wait,
-                            const QrMethodScope& caller) {
+                            const QrMethodScope& caller, QrCommandOutcome* outcome) {
+  QrCommandOutcome unused;
+  QrCommandOutcome& result = outcome != nullptr ? *outcome : unused;
+  result = QrCommandOutcome();
   Trace(caller, "SpawnCommand: ", command_line);
   os::ProcessHandles handles;
   // Under Win32s nothing is waited for here; the caller watches for the file instead.
@@ -131,11 +250,12 @@ bool QrPacket::SpawnCommand(const std::string& command_line, bool wait,
   Trace(caller, "CreateProcess succeeded", std::string());
   if (runningUnderWin32s) return true;
   if (wait) {
-    const std::uint32_t result = os::WaitForProcess(handles);
-    if (result == os::kWaitFailed)
+    result.state = AwaitCommand(handles, command_line, caller);
+    if (result.state == QrCommandOutcome::State::kEnded &&
+        !os::GetExitStatus(handles, result.exitStatus)) {
       QrReportError(os::LastError(), MSG_WAIT_FAILED, command_line);
-    else if (result != os::kWaitEnded)
-      QrAssertFailed(MSG_ASSERTION, "0", __FILE__, 344);
+      result.state = QrCommandOutcome::State::kWaitFailed;
+    }
   }
   if (!os::CloseThreadHandle(handles))
     QrReportError(os::LastError(), MSG_CANNOT_CLOSE_THREAD, command_line);
@@ -205,20 +325,31 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
     if (zip_format != 0) return files;
     files.push_back("SUMMARY");
   }
-  if (runningUnderWin32s) DeleteExpectedFile(scope, files.front());
+  // Under Win32s a summary that cannot be deleted is only watched for less well.
+  if (!DeleteExpectedFile(scope, files.front(), packetName) && !runningUnderWin32s) {
+    files.clear();
+    return files;
+  }
   const std::string command = GetUnpackCommand();
   Trace(scope, "unpack_command=", command);
   Trace(scope, "packet_name=", packetName);
-  if (SpawnCommand(command + " " + os::QuoteCommandArgument(packetName), wait, scope)) {
-    Trace(scope, "Spawn succeeded", std::string());
-    if (runningUnderWin32s && wait) WaitForFinish(files.back());
-  } else {
+  const std::string command_line = command + " " + os::QuoteCommandArgument(packetName);
+  QrCommandOutcome outcome;
+  if (!SpawnCommand(command_line, wait, scope, &outcome)) {
     files.clear();
+    return files;
   }
+  Trace(scope, "Spawn succeeded", std::string());
+  // A summary that an archiver failing halfway left behind is not read.
+  if (!CommandSucceeded(command_line, outcome)) {
+    files.clear();
+    return files;
+  }
+  if (runningUnderWin32s && wait) WaitForFinish(files.back());
   return files;
 }
 
-bool QrPacket::Pack(const std::vector<std::string>& file_list, bool wait) {
+bool QrPacket::Pack(const std::vector<std::string>& file_list) {
   QrMethodScope scope(*this, "Pack");
   const std::string command = GetPackCommand();
   Trace(scope, "pack_command=", command);
@@ -228,16 +359,22 @@ bool QrPacket::Pack(const std::vector<std::string>& file_list, bool wait) {
     args += " " + os::QuoteCommandArgument(file);
     Trace(scope, "adding file ", file);
   }
-  // The pack command adds to an existing archive, so the old packet goes first.
-  if (!os::RemoveFile(packetName)) {
-    const os::ErrorCode error = os::LastError();
-    if (error != kFileNotFound) {
-      Trace(scope, "DeleteFile failed for ", packetName);
-      QrReportError(error, MSG_CANNOT_CREATE_PACKET, packetName);
-      return false;
-    }
+  // The pack command adds to an existing archive, so the earlier packet moves out of its way;
+  // it goes for good only once the new one is there.
+  std::string earlier;
+  if (!SetAsideEarlierPacket(scope, packetName, earlier)) return false;
+  const std::string command_line = command + " " + args;
+  QrCommandOutcome outcome;
+  bool made = SpawnCommand(command_line, true, scope, &outcome);
+  if (made && runningUnderWin32s) WaitForFinish(packetName);
+  made = made && CommandSucceeded(command_line, outcome);
+  if (made && !os::FileExists(packetName)) {
+    QrReportErrorNaming(0, MSG_PACKET_NOT_MADE, {command_line, packetName});
+    made = false;
   }
-  if (!SpawnCommand(command + " " + args, wait, scope)) return false;
-  if (runningUnderWin32s && wait) WaitForFinish(packetName);
-  return true;
+  if (made)
+    DropEarlierPacket(earlier);
+  else
+    PutBackEarlierPacket(packetName, earlier);
+  return made;
 }

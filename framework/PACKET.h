@@ -1,11 +1,24 @@
 // Packets: running the external unpack and pack commands, and probing a packet's first ZIP header.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/QRLOG.h"
 #include "platform/object.h"
+
+// What became of a command that SpawnCommand started.
+struct QrCommandOutcome {
+  enum class State {
+    kNotWaited,   // it runs on its own (not waited for, or under Win32s)
+    kEnded,       // it ended by itself with `exitStatus`
+    kStopped,     // it did not finish in time and the user had it stopped
+    kWaitFailed,  // waiting failed (reported)
+  };
+  State state = State::kNotWaited;
+  std::uint32_t exitStatus = 0;
+};
 
 // One packet file, for one Unpack or one Pack.
 class QrPacket : public CObject, public virtual QrTrackedObject {
@@ -18,13 +31,18 @@ class QrPacket : public CObject, public virtual QrTrackedObject {
   // Extracts the packet into its own directory; the paths it is expected to produce, the
   // summary file first. Empty when it failed (the reason has been reported).
   std::vector<std::string>& Unpack(bool wait);
-  // Builds the packet anew from `file_list`; false when the command could not be started.
-  bool Pack(const std::vector<std::string>& file_list, bool wait);
+  // Builds the packet anew from `file_list`, waiting for the pack command. The earlier packet
+  // stays, under a name of its own, until the command has succeeded and made the packet; on
+  // failure it is put back and false returned (the reason has been reported).
+  bool Pack(const std::vector<std::string>& file_list);
   // 1 when the packet is a ZIP archive whose first member's full path was added to `files`.
   int ProcessZipFile(int zip_format);
 
   // Starts `command_line`, and waits for its end when `wait` is set; true when it started.
-  static bool SpawnCommand(const std::string& command_line, bool wait, const QrMethodScope& caller);
+  // After each "Command Wait Limit" seconds of waiting the user is asked whether to go on
+  // waiting or to stop the command. `outcome`, when given, says how the command ended.
+  static bool SpawnCommand(const std::string& command_line, bool wait, const QrMethodScope& caller,
+                           QrCommandOutcome* outcome = nullptr);
   // Waits, within fixed limits, until `path` exists and can be opened.
   static void WaitForFinish(const std::string& path);
 

@@ -66,7 +66,7 @@ QrSoupPacketOutgoing::~QrSoupPacketOutgoing() {
   if (reply_file.empty()) reply_file = "reply.zip";
   files.push_back(index_path);
   QrPacket packet(reply_file);
-  if (packet.Pack(files, false)) ShowOutgoingNotice(reply_file);
+  if (packet.Pack(files)) ShowOutgoingNotice(reply_file);
 }
 
 void CreateOutgoingPacket() { theOutgoingPacket = new QrSoupPacketOutgoing; }

@@ -12,6 +12,7 @@ enum : unsigned {
   kBoxAbortRetryIgnore = 0x0002,
   kBoxYesNoCancel = 0x0003,
   kBoxYesNo = 0x0004,
+  kBoxRetryCancel = 0x0005,
   kBoxButtonMask = 0x000F,
   kBoxIconStop = 0x0010,
   kBoxIconQuestion = 0x0020,

@@ -12,6 +12,7 @@ int DefaultMessageBox(void*, const std::string& text, unsigned type, unsigned) {
     case kBoxAbortRetryIgnore: return kAnswerIgnore;
     case kBoxYesNoCancel: return kAnswerCancel;  // keeps whatever the question was about
     case kBoxYesNo: return kAnswerNo;
+    case kBoxRetryCancel: return kAnswerRetry;  // goes on waiting, as without a question
     default: return kAnswerOk;
   }
 }

@@ -8,15 +8,21 @@
 namespace os {
 
 // What a started command leaves the caller: the system's handles on Win32; on POSIX the child's
-// id while it is still to be waited for (0 once it runs on its own).
+// id while it is still to be waited for (0 once it runs on its own or has been reaped), and the
+// exit status that reaping it gave.
 struct ProcessHandles {
   std::intptr_t process = 0;
   std::intptr_t thread = 0;
+  std::uint32_t exit_status = 0;
 };
 
-// The result of WaitForProcess: the process has ended, or waiting failed (LastError() says why).
+// The results of WaitForProcess: the process has ended, the time limit passed first, or waiting
+// failed (LastError() says why).
 constexpr std::uint32_t kWaitEnded = 0;
+constexpr std::uint32_t kWaitTimedOut = 0x102;
 constexpr std::uint32_t kWaitFailed = 0xFFFFFFFFu;
+// No time limit for WaitForProcess.
+constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFFu;
 
 // Starts `command_line` as a process of its own in the current directory, with the caller's
 // environment. On Win32 the line goes to the system unchanged and the command gets a console of
@@ -25,8 +31,16 @@ constexpr std::uint32_t kWaitFailed = 0xFFFFFFFFu;
 // for runs detached, so it never lingers as a zombie. False with LastError() when the program
 // cannot be started.
 bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandles& handles);
-// Waits without a time limit; kWaitEnded, kWaitFailed or whatever else the system returned.
-std::uint32_t WaitForProcess(ProcessHandles& handles);
+// Waits at most `limit_ms` milliseconds for the process to end; kWaitEnded, kWaitTimedOut,
+// kWaitFailed or whatever else the system returned. On Win32 the thread's windows are repainted
+// while it waits, so a long command leaves no blank windows behind (no other message is handled).
+std::uint32_t WaitForProcess(ProcessHandles& handles, std::uint32_t limit_ms = kNoTimeLimit);
+// The exit status of a process that WaitForProcess saw end. False with LastError() when the
+// system cannot tell.
+bool GetExitStatus(const ProcessHandles& handles, std::uint32_t& status);
+// Ends a process that is being waited for at once, and waits (briefly) until it is gone, so that
+// the files it held are free. False with LastError() when it could not be ended.
+bool EndProcess(ProcessHandles& handles);
 bool CloseThreadHandle(ProcessHandles& handles);
 bool CloseProcessHandle(ProcessHandles& handles);
 

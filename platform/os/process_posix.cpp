@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "platform/os/process.h"
 
@@ -96,13 +99,62 @@ bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandle
   return true;
 }
 
-std::uint32_t WaitForProcess(ProcessHandles& handles) {
-  if (handles.process == 0) return kWaitEnded;
-  int status = 0;
-  const pid_t result = WaitForChild(static_cast<pid_t>(handles.process), status);
-  if (result < 0) return kWaitFailed;
+namespace {
+
+// A command's exit status as a shell gives it: its own, or 128 and the signal that ended it.
+std::uint32_t ExitStatusOf(int status) {
+  if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+  return 255u;
+}
+
+void Reaped(ProcessHandles& handles, int status) {
+  handles.exit_status = ExitStatusOf(status);
   handles.process = 0;
-  return kWaitEnded;
+}
+
+}  // namespace
+
+std::uint32_t WaitForProcess(ProcessHandles& handles, std::uint32_t limit_ms) {
+  if (handles.process == 0) return kWaitEnded;
+  const pid_t child = static_cast<pid_t>(handles.process);
+  int status = 0;
+  if (limit_ms == kNoTimeLimit) {
+    if (WaitForChild(child, status) < 0) return kWaitFailed;
+    Reaped(handles, status);
+    return kWaitEnded;
+  }
+  // No window needs painting here; looking every few milliseconds is soon enough.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    const pid_t result = ::waitpid(child, &status, WNOHANG);
+    if (result == child) {
+      Reaped(handles, status);
+      return kWaitEnded;
+    }
+    if (result < 0 && errno != EINTR) return kWaitFailed;
+    if (std::chrono::steady_clock::now() >= give_up) return kWaitTimedOut;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool GetExitStatus(const ProcessHandles& handles, std::uint32_t& status) {
+  if (handles.process != 0) {
+    errno = ECHILD;
+    return false;
+  }
+  status = handles.exit_status;
+  return true;
+}
+
+bool EndProcess(ProcessHandles& handles) {
+  if (handles.process == 0) return true;
+  const pid_t child = static_cast<pid_t>(handles.process);
+  if (::kill(child, SIGKILL) != 0) return false;
+  int status = 0;
+  if (WaitForChild(child, status) < 0) return false;
+  Reaped(handles, status);
+  return true;
 }
 
 // A process id needs no release; a child not yet waited for is reaped here so none is left.

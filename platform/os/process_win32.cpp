@@ -27,8 +27,45 @@ bool StartProcess(const std::string& command_line, bool, ProcessHandles& handles
   return true;
 }
 
-std::uint32_t WaitForProcess(ProcessHandles& handles) {
-  return ::WaitForSingleObject(reinterpret_cast<HANDLE>(handles.process), INFINITE);
+namespace {
+
+// Paints what needs painting. Only paint messages are taken: input or a close request handled
+// here would run inside whatever operation is waiting.
+void PaintWindows() {
+  MSG msg;
+  for (int i = 0; i < 256 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+    ::DispatchMessageA(&msg);
+}
+
+}  // namespace
+
+std::uint32_t WaitForProcess(ProcessHandles& handles, std::uint32_t limit_ms) {
+  HANDLE process = reinterpret_cast<HANDLE>(handles.process);
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    DWORD remaining = INFINITE;
+    if (limit_ms != kNoTimeLimit) {
+      const DWORD spent = ::GetTickCount() - start;
+      remaining = spent >= limit_ms ? 0 : limit_ms - spent;
+    }
+    const DWORD result = ::MsgWaitForMultipleObjects(1, &process, FALSE, remaining, QS_PAINT);
+    if (result != WAIT_OBJECT_0 + 1) return result;
+    PaintWindows();
+  }
+}
+
+bool GetExitStatus(const ProcessHandles& handles, std::uint32_t& status) {
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(reinterpret_cast<HANDLE>(handles.process), &code)) return false;
+  status = code;
+  return true;
+}
+
+bool EndProcess(ProcessHandles& handles) {
+  HANDLE process = reinterpret_cast<HANDLE>(handles.process);
+  if (!::TerminateProcess(process, 1)) return false;
+  // Ending is asynchronous; the files the process held are free once it is gone.
+  return ::WaitForSingleObject(process, 10000) != WAIT_FAILED;
 }
 
 bool CloseThreadHandle(ProcessHandles& handles) {

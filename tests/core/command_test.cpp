@@ -5,6 +5,7 @@
 #include "framework/SYSINFO.h"
 #include "platform/os/clock.h"
 #include "platform/os/dirs.h"
+#include "platform/msgbox.h"
 #include "platform/os/process.h"
 #include "tests/core/packet_support.h"
 #include "tests/support/box_recorder.h"
@@ -35,6 +36,7 @@ class SpawnCommandTest : public testing::Test {
   std::string Linger() const {
     return test::TestCommandPath() + " linger " + marker + " " + stop + " " + done;
   }
+  test::PacketSettings settings;
   test::ScratchDir dir;
   std::string marker = dir.File("marker"), stop = dir.File("stop"), done = dir.File("done");
   QrPacket owner{"owner.zip"};
@@ -60,6 +62,38 @@ TEST_F(SpawnCommandTest, WaitsUntilTheCommandHasEnded) {
   test::WriteFileBytes(stop, "");
   ASSERT_TRUE(QrPacket::SpawnCommand(Linger(), true, scope));
   EXPECT_TRUE(os::FileExists(done));
+}
+
+TEST_F(SpawnCommandTest, ExitStatusOfTheCommandIsTheOutcome) {
+  const std::string record = dir.File("record");
+  QrCommandOutcome outcome;
+  ASSERT_TRUE(QrPacket::SpawnCommand(
+      test::TestCommandPath() + " pack " + record + " 5 " + dir.File("p"), true, scope, &outcome));
+  EXPECT_EQ(outcome.state, QrCommandOutcome::State::kEnded);
+  EXPECT_EQ(outcome.exitStatus, 5u);
+  ASSERT_TRUE(QrPacket::SpawnCommand(Linger(), false, scope, &outcome));
+  EXPECT_EQ(outcome.state, QrCommandOutcome::State::kNotWaited);
+  test::WriteFileBytes(stop, "");
+  EXPECT_TRUE(test::WaitUntil([&] { return os::FileExists(done); }));
+}
+
+// The limit is a setting: each time it passes the user is asked; Cancel ends the command.
+TEST_F(SpawnCommandTest, CommandThatDoesNotFinishIsAskedAboutAndStoppedOnCancel) {
+  settings.SetInt("Command Wait Limit", 1);
+  test::BoxRecorder boxes({win::kAnswerRetry, win::kAnswerCancel});
+  QrCommandOutcome outcome;
+  ASSERT_TRUE(QrPacket::SpawnCommand(Linger(), true, scope, &outcome));
+  EXPECT_EQ(outcome.state, QrCommandOutcome::State::kStopped);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  for (const test::RecordedBox& box : boxes.boxes()) {
+    EXPECT_EQ(box.text, "The command " + Linger() + " has not finished. Keep waiting?");
+    EXPECT_EQ(box.type, unsigned{win::kBoxRetryCancel | win::kBoxIconQuestion});
+    EXPECT_EQ(box.help_id, 57432u);
+  }
+  EXPECT_TRUE(os::FileExists(marker));
+  // Ended, it never sees the file that would have let it finish.
+  test::WriteFileBytes(stop, "");
+  EXPECT_FALSE(test::WaitUntil([&] { return os::FileExists(done); }, 2));
 }
 
 TEST_F(SpawnCommandTest, WithoutWaitingReturnsAtOnceAndTheCommandRunsOn) {

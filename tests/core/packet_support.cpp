@@ -2,10 +2,12 @@
 #include "tests/core/packet_support.h"
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "platform/os/dirs.h"
 #include "platform/os/env.h"
+#include "platform/os/file.h"
 #include "platform/os/settings.h"
 
 namespace test {
@@ -24,6 +26,35 @@ std::string TargetPath(std::string path) {
 std::string ArchiverPath() { return TargetPath(NIMBREL_ARCHIVER); }
 
 std::string TestCommandPath() { return TargetPath(NIMBREL_TEST_COMMAND); }
+
+std::string SmallVolumePath() {
+  std::string volume;
+  if (!os::GetEnv("NIMBREL_SMALL_VOLUME", volume) || volume.empty()) return "";
+  volume = TargetPath(volume);
+  return os::DirExists(volume) ? volume : std::string();
+}
+
+void FillVolume(const std::string& path) {
+  os::File file;
+  if (!file.Open(path, os::File::Mode::kCreate)) return;
+  const std::string block(4096, 'f');
+  while (file.Write(block.data(), block.size())) {
+  }
+  file.Close();
+}
+
+std::string Incompressible(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 2463534242u;
+  for (char& byte : bytes) {
+    // xorshift32: cheap bytes with no pattern an archiver could use.
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state);
+  }
+  return bytes;
+}
 
 void PacketSettings::Set(const char* name, const std::string& value) {
   os::WriteSettingString("Packets", name, value);

@@ -37,6 +37,14 @@ class TempDirOverride {
   std::vector<Saved> saved_;
 };
 
+// The small volume the test run mounted (NIMBREL_SMALL_VOLUME), as this target names it; "" when
+// there is none.
+std::string SmallVolumePath();
+// Writes `path` until the volume it is on is full.
+void FillVolume(const std::string& path);
+// `size` bytes that no archiver can make much smaller.
+std::string Incompressible(std::size_t size);
+
 // The member names of a whole ZIP archive's central directory; empty when it is incomplete.
 std::vector<std::string> ZipMemberNames(const std::string& bytes);
 // The lines of a text file, without their line feeds.

@@ -133,9 +133,10 @@ TEST_F(PacketTest, RealArchiverPacksAndUnpacks) {
   settings.Set("Unpack Command", test::ArchiverPath() + " x -y");
 
   QrPacket out(packet);
-  ASSERT_TRUE(out.Pack({source.File("SUMMARY"), source.File("topics.txt")}, true));
+  ASSERT_TRUE(out.Pack({source.File("SUMMARY"), source.File("topics.txt")}));
   EXPECT_EQ(test::ZipMemberNames(test::ReadFileBytes(packet)),
             (std::vector<std::string>{"SUMMARY", "topics.txt"}));
+  EXPECT_FALSE(os::FileExists(packet + ".~1")) << "the earlier packet went once the new was made";
 
   std::string before;
   os::GetCurrentDir(before);
@@ -153,7 +154,7 @@ TEST_F(PacketTest, UnderWin32sTheSummaryIsDeletedAndWatchedFor) {
   settings.Set("Pack Command", test::ArchiverPath() + " a -tzip");
   settings.Set("Unpack Command", test::ArchiverPath() + " x -y");
   QrPacket out(packet);
-  ASSERT_TRUE(out.Pack({source.File("SUMMARY")}, true));
+  ASSERT_TRUE(out.Pack({source.File("SUMMARY")}));
   test::WriteFileBytes(dir.File("SUMMARY"), "old summary");
 
   test::TakeLoggedLines();
@@ -172,17 +173,130 @@ TEST_F(PacketTest, UnderWin32sTheSummaryIsDeletedAndWatchedFor) {
 }
 
 TEST_F(PacketTest, PackReplacesThePacketAndNamesEveryFile) {
-  RecordPack();
+  settings.Set("Pack Command", test::TestCommandPath() + " pack " + record + " 0");
   test::WriteFileBytes(packet, "old");
   const std::string spaced = dir.File("my topics.txt");
   QrPacket out(packet);
-  ASSERT_TRUE(out.Pack({dir.File("a.txt"), spaced}, true));
-  EXPECT_FALSE(os::FileExists(packet));
+  ASSERT_TRUE(out.Pack({dir.File("a.txt"), spaced}));
+  EXPECT_EQ(test::ReadFileBytes(packet), "packed\n");
   // A path with a blank still reaches the command as one word.
   EXPECT_EQ(Arguments(), (std::vector<std::string>{packet, dir.File("a.txt"), spaced}));
 
-  ASSERT_TRUE(out.Pack({}, true));
+  ASSERT_TRUE(out.Pack({}));
   EXPECT_EQ(Arguments(), std::vector<std::string>{packet});
+  EXPECT_FALSE(os::FileExists(packet + ".~1"));
+}
+
+// Every way a pack can go wrong leaves the earlier packet as it was (or no packet, when there
+// was none) and says why.
+TEST_F(PacketTest, FailedPackPutsTheEarlierPacketBack) {
+  settings.SetInt("Command Wait Limit", 1);
+  test::ScratchDir source;
+  const std::string summary = source.File("SUMMARY");
+  test::WriteFileBytes(summary, "*** news.test\r\n1\tHello\r\n");
+  const std::string args = " " + packet + " " + summary;
+  const std::string archiver = test::ArchiverPath() + " a -tzip -no-such-option";
+  const std::string failing = test::TestCommandPath() + " pack " + record + " 3";
+  const std::string idle = test::TestCommandPath() + " record " + record;
+  const std::string endless = test::TestCommandPath() + " linger " + dir.File("started") + " " +
+                              dir.File("stop") + " " + dir.File("done");
+  const struct {
+    std::string command;
+    unsigned help_id;
+    std::string text;
+  } cases[] = {
+      {"nimbrel-no-such-command", 57362u, "Failed to run command nimbrel-no-such-command" + args},
+      {archiver, 57430u, "The command " + archiver + args + " failed with exit status 7."},
+      {failing, 57430u, "The command " + failing + args + " failed with exit status 3."},
+      {idle, 57431u, "The command " + idle + args + " ended without making the packet " + packet},
+      {endless, 57432u, "The command " + endless + args + " has not finished. Keep waiting?"},
+  };
+  for (const auto& c : cases) {
+    settings.Set("Pack Command", c.command);
+    for (bool earlier : {true, false}) {
+      if (earlier)
+        test::WriteFileBytes(packet, "earlier packet");
+      else
+        os::RemoveFile(packet);
+      test::BoxRecorder boxes;
+      QrPacket out(packet);
+      EXPECT_FALSE(out.Pack({summary})) << c.command;
+      ASSERT_EQ(boxes.boxes().size(), 1u) << c.command;
+      EXPECT_EQ(boxes.boxes()[0].help_id, c.help_id);
+      EXPECT_EQ(boxes.boxes()[0].text.rfind(c.text, 0), 0u) << boxes.boxes()[0].text;
+      if (earlier)
+        EXPECT_EQ(test::ReadFileBytes(packet), "earlier packet") << c.command;
+      else
+        EXPECT_FALSE(os::FileExists(packet)) << "what the command left went: " << c.command;
+      EXPECT_FALSE(os::FileExists(packet + ".~1"));
+    }
+  }
+}
+
+// A full volume: the test run mounts a small one and names it in NIMBREL_SMALL_VOLUME.
+TEST_F(PacketTest, PackOnAFullVolumeKeepsTheEarlierPacket) {
+  const std::string volume = test::SmallVolumePath();
+  if (volume.empty()) GTEST_SKIP() << "no small volume was mounted for this run (needs root)";
+  const std::string on_volume = os::JoinPath(volume, "summary.zip");
+  const std::string filler = os::JoinPath(volume, "filler");
+  test::WriteFileBytes(on_volume, "earlier packet");
+  test::FillVolume(filler);
+  test::ScratchDir source;
+  test::WriteFileBytes(source.File("SUMMARY"), test::Incompressible(512 * 1024));
+  settings.Set("Pack Command", test::ArchiverPath() + " a -tzip");
+  test::BoxRecorder boxes;
+  QrPacket out(on_volume);
+  EXPECT_FALSE(out.Pack({source.File("SUMMARY")}));
+  os::RemoveFile(filler);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57430u) << boxes.boxes()[0].text;
+  EXPECT_EQ(test::ReadFileBytes(on_volume), "earlier packet");
+  EXPECT_FALSE(os::FileExists(on_volume + ".~1"));
+  os::RemoveFile(on_volume);
+}
+
+// A ZIP cut off inside its data: the archiver writes part of the summary and fails; nothing of
+// it is offered as the summary.
+TEST_F(PacketTest, UnpackThatFailsHalfwayYieldsNothing) {
+  test::ScratchDir source;
+  test::WriteFileBytes(source.File("SUMMARY"), test::Incompressible(64 * 1024));
+  settings.Set("Pack Command", test::ArchiverPath() + " a -tzip");
+  const std::string unpack = test::ArchiverPath() + " x -y";
+  settings.Set("Unpack Command", unpack);
+  QrPacket out(packet);
+  ASSERT_TRUE(out.Pack({source.File("SUMMARY")}));
+  const std::string whole = test::ReadFileBytes(packet);
+  test::WriteFileBytes(packet, whole.substr(0, whole.size() / 2));
+
+  test::BoxRecorder boxes;
+  QrPacket in(packet);
+  EXPECT_TRUE(in.Unpack(true).empty());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57430u);
+  EXPECT_EQ(boxes.boxes()[0].text,
+            "The command " + unpack + " " + packet + " failed with exit status 2.");
+}
+
+TEST_F(PacketTest, SummaryOfAnEarlierRunGoesBeforeUnpacking) {
+  RecordUnpack();  // a command that unpacks nothing
+  test::WriteFileBytes(packet, LocalHeader(7, "SUMMARY"));
+  const std::string stale = dir.File("SUMMARY");
+  test::WriteFileBytes(stale, "\r\n*** stale.group\r\n1:Old\r\n");
+  QrPacket in(packet);
+  EXPECT_EQ(in.Unpack(true), std::vector<std::string>{FullPath(stale)});
+  EXPECT_FALSE(os::FileExists(stale)) << "nothing may take it for this run's summary";
+
+  // One that cannot be deleted stops the unpacking before the command runs.
+  os::RemoveFile(record);
+  ASSERT_TRUE(os::CreateDir(stale));
+  test::WriteFileBytes(os::JoinPath(stale, "inside"), "x");
+  test::BoxRecorder boxes;
+  QrPacket again(packet);
+  EXPECT_TRUE(again.Unpack(true).empty());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57354u);
+  EXPECT_EQ(boxes.boxes()[0].text.rfind("Could not delete file " + FullPath(stale) + ".", 0), 0u);
+  EXPECT_FALSE(os::FileExists(record));
 }
 
 TEST_F(PacketTest, PacketThatCannotBeDeletedIsNotPacked) {
@@ -199,7 +313,7 @@ TEST_F(PacketTest, PacketThatCannotBeDeletedIsNotPacked) {
   for (const std::string& name : undeletable) {
     test::BoxRecorder boxes;
     QrPacket out(name);
-    EXPECT_FALSE(out.Pack({dir.File("a.txt")}, true)) << name;
+    EXPECT_FALSE(out.Pack({dir.File("a.txt")})) << name;
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].help_id, 57412u);
     EXPECT_EQ(boxes.boxes()[0].text.rfind("Could not create packet " + name + ".\n\n", 0), 0u);

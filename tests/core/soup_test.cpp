@@ -1,6 +1,7 @@
 // Mail messages in rnews batch form and the outgoing reply packet they are packed into.
 #include <gtest/gtest.h>
 
+#include "framework/QRUTIL.h"
 #include "framework/SOUP.h"
 #include "platform/msgbox.h"
 #include "platform/os/dirs.h"
@@ -104,7 +105,7 @@ TEST_F(SoupTest, MissingAttachmentIsReportedAndTheMessageStillWritten) {
 
 TEST_F(SoupTest, MessageThatCannotBeCreatedIsStillListedAndPacked) {
   const std::string record = work.File("record.txt");
-  settings.Set("Pack Command", test::TestCommandPath() + " record " + record);
+  settings.Set("Pack Command", test::TestCommandPath() + " pack " + record + " 0");
   settings.Set("Reply File", work.File("reply.zip"));
   CreateOutgoingPacket();
   const std::string missing = temp_dir.File("missing");
@@ -122,8 +123,9 @@ TEST_F(SoupTest, MessageThatCannotBeCreatedIsStillListedAndPacked) {
   test::BoxRecorder notice;
   DestroyOutgoingPacket();
   EXPECT_EQ(Bytes("REPLIES"), "00000000\tmail\tun\t1\n");
-  ASSERT_TRUE(test::WaitUntil([&] { return test::ReadLines(record).size() == 4; }));
+  ASSERT_EQ(test::ReadLines(record).size(), 4u);
   EXPECT_EQ(test::ReadLines(record)[2], stem + ".MSG");
+  EXPECT_EQ(notice.boxes().size(), 1u) << "the packet was made, so the notice names it";
 }
 
 TEST_F(SoupTest, MessageWithoutAnOutgoingPacketIsWrittenOnly) {
@@ -170,31 +172,36 @@ TEST_F(SoupTest, RealArchiverBuildsTheReplyPacketAtClose) {
   ASSERT_NE(tracked, std::string::npos) << log;
   EXPECT_NE(log.find(" destroyed", tracked), std::string::npos) << log;
 
-  // Packing is not waited for: the packet is complete once its central directory is written.
+  // Packing is waited for, so the packet is complete when the notice shows.
   const std::vector<std::string> members = {"00000000.MSG", "00000001.MSG", "REPLIES"};
-  EXPECT_TRUE(
-      test::WaitUntil([&] { return test::ZipMemberNames(test::ReadFileBytes(reply)) == members; }));
+  EXPECT_EQ(test::ZipMemberNames(test::ReadFileBytes(reply)), members);
 }
 
 TEST_F(SoupTest, EmptyReplyFileSettingMeansReplyZip) {
   const std::string record = work.File("record.txt");
-  settings.Set("Pack Command", test::TestCommandPath() + " record " + record);
+  settings.Set("Pack Command", test::TestCommandPath() + " pack " + record + " 0");
   settings.Set("Reply File", "");
   CreateOutgoingPacket();
   { QrSoupMessageMail message; }
   test::BoxRecorder boxes;
-  DestroyOutgoingPacket();
+  {
+    // The relative "reply.zip" is made in the current directory.
+    QrDirectoryGuard in_work(work.path());
+    DestroyOutgoingPacket();
+  }
+  EXPECT_TRUE(os::FileExists(work.File("reply.zip")));
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{
                                "You have created outgoing messages.\nPlease upload and send the "
                                "file\n reply.zip"});
-  ASSERT_TRUE(test::WaitUntil([&] { return test::ReadLines(record).size() == 4; }));
+  ASSERT_EQ(test::ReadLines(record).size(), 4u);
   EXPECT_EQ(test::ReadLines(record)[1], "reply.zip");
   EXPECT_EQ(test::ReadLines(record)[2], Temp("00000000.MSG"));
   EXPECT_EQ(test::ReadLines(record)[3], Temp("REPLIES"));
 }
 
 TEST_F(SoupTest, NoticeThatCannotBeShownIsAnAssertion) {
-  settings.Set("Pack Command", test::TestCommandPath() + " record " + work.File("record.txt"));
+  settings.Set("Pack Command", test::TestCommandPath() + " pack " + work.File("record.txt") + " 0");
+  settings.Set("Reply File", work.File("reply.zip"));
   CreateOutgoingPacket();
   { QrSoupMessageMail message; }
   test::BoxRecorder boxes({win::kAnswerNone, win::kAnswerIgnore});
@@ -206,7 +213,24 @@ TEST_F(SoupTest, NoticeThatCannotBeShownIsAnAssertion) {
                                         0),
             0u)
       << boxes.boxes()[1].text;
-  test::WaitUntil([&] { return os::FileExists(work.File("record.txt")); });
+}
+
+TEST_F(SoupTest, FailedReplyPackKeepsTheEarlierReplyPacketAndShowsNoNotice) {
+  const std::string reply = work.File("reply.zip");
+  const std::string command = test::ArchiverPath() + " a -tzip -no-such-option";
+  settings.Set("Pack Command", command);
+  settings.Set("Reply File", reply);
+  test::WriteFileBytes(reply, "earlier reply packet");
+  CreateOutgoingPacket();
+  { QrSoupMessageMail message; }
+  test::BoxRecorder boxes;
+  DestroyOutgoingPacket();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57430u);
+  EXPECT_EQ(boxes.boxes()[0].text, "The command " + command + " " + reply + " " +
+                                       Temp("00000000.MSG") + " " + Temp("REPLIES") +
+                                       " failed with exit status 7.");
+  EXPECT_EQ(test::ReadFileBytes(reply), "earlier reply packet");
 }
 
 TEST_F(SoupTest, IndexThatCannotBeCreatedStopsThePacking) {

@@ -1,9 +1,12 @@
-// A command for tests of the command runner: records how it was started, or lingers until told.
+// A command for tests of the command runner: records how it was started, packs, or lingers.
 //   test_command record OUT ARGS...   writes the current directory and each of ARGS, one a line
-//   test_command linger MARKER STOP DONE   writes MARKER, waits (at most a minute) until STOP
-//                                          exists, then writes DONE
+//   test_command pack OUT STATUS PACKET FILES...   records as above (PACKET and FILES), writes
+//                                          PACKET, and ends with exit status STATUS
+//   test_command linger MARKER STOP DONE [ARGS...]   writes MARKER, waits (at most a minute)
+//                                          until STOP exists, then writes DONE
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -26,12 +29,20 @@ bool Exists(const char* path) {
   return true;
 }
 
-int Record(int argc, char** argv) {
+// The current directory and the arguments from `first` on, one a line.
+std::string Recording(int argc, char** argv, int first) {
   std::string dir;
   os::GetCurrentDir(dir);
   std::string text = "cwd=" + dir + "\n";
-  for (int i = 3; i < argc; ++i) text += std::string(argv[i]) + "\n";
-  return WriteText(argv[2], text) ? 0 : 1;
+  for (int i = first; i < argc; ++i) text += std::string(argv[i]) + "\n";
+  return text;
+}
+
+int Record(int argc, char** argv) { return WriteText(argv[2], Recording(argc, argv, 3)) ? 0 : 1; }
+
+int Pack(int argc, char** argv) {
+  if (!WriteText(argv[2], Recording(argc, argv, 4)) || !WriteText(argv[4], "packed\n")) return 1;
+  return std::atoi(argv[3]);
 }
 
 int Linger(char** argv) {
@@ -46,7 +57,10 @@ int Linger(char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "record") == 0) return Record(argc, argv);
-  if (argc == 5 && std::strcmp(argv[1], "linger") == 0) return Linger(argv);
-  std::fprintf(stderr, "usage: test_command record OUT ARGS... | linger MARKER STOP DONE\n");
+  if (argc >= 5 && std::strcmp(argv[1], "pack") == 0) return Pack(argc, argv);
+  if (argc >= 5 && std::strcmp(argv[1], "linger") == 0) return Linger(argv);
+  std::fprintf(stderr,
+               "usage: test_command record OUT ARGS... | pack OUT STATUS PACKET FILES... | "
+               "linger MARKER STOP DONE\n");
   return 2;
 }

@@ -7,7 +7,8 @@ int DefaultAnswer(unsigned type) {
   switch (type & win::kBoxButtonMask) {
     case win::kBoxAbortRetryIgnore: return win::kAnswerIgnore;
     case win::kBoxYesNoCancel:
-    case win::kBoxOkCancel: return win::kAnswerCancel;
+    case win::kBoxOkCancel:
+    case win::kBoxRetryCancel: return win::kAnswerCancel;
     case win::kBoxYesNo: return win::kAnswerNo;
     default: return win::kAnswerOk;
   }
