@@ -25,6 +25,7 @@ constexpr os::ErrorCode kFileNotFound = 2;
 
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
 
 const char kSection[] = "Packets";
 
@@ -38,6 +39,12 @@ bool SamePathText(const std::string& a, const std::string& b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+std::int32_t ReadZipFormat() {
+  std::int32_t zip_format = 1;
+  if (!os::ReadSettingInt(kSection, "ZIP Format", zip_format)) zip_format = 1;
+  return zip_format;
 }
 
 std::string ReadPacketsString(const char* name, const char* fallback) {
@@ -172,6 +179,50 @@ bool SetAsideEarlierPacket(const QrMethodScope& scope, const std::string& packet
   Trace(scope, "DeleteFile failed for ", packet_name);
   QrReportError(error, MSG_CANNOT_CREATE_PACKET, packet_name);
   return false;
+}
+
+// Whether `path` holds a whole ZIP archive: a local header at its start and the end record at
+// its end. An archiver that ignores a full disk still ends with status 0, leaving an empty
+// file or one full of holes.
+bool IsWholeZip(const std::string& path) {
+  constexpr std::size_t kEndRecordSize = 22;
+  constexpr std::size_t kTailSize = kEndRecordSize + 0xFFFF;  // the end record and its comment
+  os::File file;
+  if (!file.Open(path, os::File::Mode::kRead)) return false;
+  std::vector<unsigned char> tail;
+  std::vector<unsigned char> piece(64 * 1024);
+  bool starts_well = false;
+  bool first = true;
+  std::size_t got = 0;
+  while (ReadFully(file, piece.data(), piece.size(), got) && got > 0) {
+    if (first) starts_well = got >= 4 && ReadLittleEndian(piece.data(), 4) == kLocalHeaderSignature;
+    first = false;
+    tail.insert(tail.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+    if (tail.size() > kTailSize)
+      tail.erase(tail.begin(), tail.end() - static_cast<std::ptrdiff_t>(kTailSize));
+    if (got < piece.size()) break;
+  }
+  file.Close();
+  if (!starts_well || tail.size() < kEndRecordSize) return false;
+  for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
+    if (ReadLittleEndian(&tail[at], 4) == kEndRecordSignature &&
+        at + kEndRecordSize + ReadLittleEndian(&tail[at + 20], 2) == tail.size())
+      return true;
+  }
+  return false;
+}
+
+// Whether the pack command left a usable packet; says what is wrong when it did not.
+bool PacketWasMade(const std::string& command_line, const std::string& packet_name) {
+  if (!os::FileExists(packet_name)) {
+    QrReportErrorNaming(0, MSG_PACKET_NOT_MADE, {command_line, packet_name});
+    return false;
+  }
+  if (ReadZipFormat() != 0 && !IsWholeZip(packet_name)) {
+    QrReportErrorNaming(0, MSG_PACKET_INCOMPLETE, {command_line, packet_name});
+    return false;
+  }
+  return true;
 }
 
 // After a failed pack: what the command left goes, and the earlier packet is back.
@@ -319,8 +370,7 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
   QrMethodScope scope(*this, "Unpack");
   // The command inherits this directory, so the members land beside the packet.
   QrDirectoryGuard directory(PacketDirectoryOf(packetName));
-  std::int32_t zip_format = 1;
-  if (!os::ReadSettingInt(kSection, "ZIP Format", zip_format)) zip_format = 1;
+  const std::int32_t zip_format = ReadZipFormat();
   if (ProcessZipFile(zip_format) == 0) {
     if (zip_format != 0) return files;
     files.push_back("SUMMARY");
@@ -367,11 +417,7 @@ bool QrPacket::Pack(const std::vector<std::string>& file_list) {
   QrCommandOutcome outcome;
   bool made = SpawnCommand(command_line, true, scope, &outcome);
   if (made && runningUnderWin32s) WaitForFinish(packetName);
-  made = made && CommandSucceeded(command_line, outcome);
-  if (made && !os::FileExists(packetName)) {
-    QrReportErrorNaming(0, MSG_PACKET_NOT_MADE, {command_line, packetName});
-    made = false;
-  }
+  made = made && CommandSucceeded(command_line, outcome) && PacketWasMade(command_line, packetName);
   if (made)
     DropEarlierPacket(earlier);
   else

@@ -34,13 +34,19 @@ std::string SmallVolumePath() {
   return os::DirExists(volume) ? volume : std::string();
 }
 
-void FillVolume(const std::string& path) {
+bool FillVolume(const std::string& path, std::size_t most) {
   os::File file;
-  if (!file.Open(path, os::File::Mode::kCreate)) return;
+  if (!file.Open(path, os::File::Mode::kCreate)) return false;
   const std::string block(4096, 'f');
-  while (file.Write(block.data(), block.size())) {
+  std::size_t written = 0;
+  bool full = false;
+  while (!full && written < most) {
+    full = !file.Write(block.data(), block.size());
+    written += block.size();
   }
   file.Close();
+  if (!full) os::RemoveFile(path);
+  return full;
 }
 
 std::string Incompressible(std::size_t size) {

@@ -40,8 +40,9 @@ class TempDirOverride {
 // The small volume the test run mounted (NIMBREL_SMALL_VOLUME), as this target names it; "" when
 // there is none.
 std::string SmallVolumePath();
-// Writes `path` until the volume it is on is full.
-void FillVolume(const std::string& path);
+// Writes `path` until the volume it is on is full; false when it took `most` bytes without
+// filling up (then it is no small volume, and the file is gone again).
+bool FillVolume(const std::string& path, std::size_t most = 8 * 1024 * 1024);
 // `size` bytes that no archiver can make much smaller.
 std::string Incompressible(std::size_t size);
 

@@ -178,7 +178,7 @@ TEST_F(PacketTest, PackReplacesThePacketAndNamesEveryFile) {
   const std::string spaced = dir.File("my topics.txt");
   QrPacket out(packet);
   ASSERT_TRUE(out.Pack({dir.File("a.txt"), spaced}));
-  EXPECT_EQ(test::ReadFileBytes(packet), "packed\n");
+  EXPECT_EQ(test::ZipMemberNames(test::ReadFileBytes(packet)), std::vector<std::string>{"packed"});
   // A path with a blank still reaches the command as one word.
   EXPECT_EQ(Arguments(), (std::vector<std::string>{packet, dir.File("a.txt"), spaced}));
 
@@ -240,7 +240,7 @@ TEST_F(PacketTest, PackOnAFullVolumeKeepsTheEarlierPacket) {
   const std::string on_volume = os::JoinPath(volume, "summary.zip");
   const std::string filler = os::JoinPath(volume, "filler");
   test::WriteFileBytes(on_volume, "earlier packet");
-  test::FillVolume(filler);
+  if (!test::FillVolume(filler)) GTEST_SKIP() << volume << " is no small volume";
   test::ScratchDir source;
   test::WriteFileBytes(source.File("SUMMARY"), test::Incompressible(512 * 1024));
   settings.Set("Pack Command", test::ArchiverPath() + " a -tzip");
@@ -248,8 +248,12 @@ TEST_F(PacketTest, PackOnAFullVolumeKeepsTheEarlierPacket) {
   QrPacket out(on_volume);
   EXPECT_FALSE(out.Pack({source.File("SUMMARY")}));
   os::RemoveFile(filler);
+  // The archiver ignores the full disk and ends with status 0: what it made is no whole ZIP.
   ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].help_id, 57430u) << boxes.boxes()[0].text;
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57435u);
+  EXPECT_EQ(boxes.boxes()[0].text, "The command " + test::ArchiverPath() + " a -tzip " + on_volume +
+                                       " " + source.File("SUMMARY") + " made an incomplete packet " +
+                                       on_volume + ".");
   EXPECT_EQ(test::ReadFileBytes(on_volume), "earlier packet");
   EXPECT_FALSE(os::FileExists(on_volume + ".~1"));
   os::RemoveFile(on_volume);

@@ -1,7 +1,8 @@
 // A command for tests of the command runner: records how it was started, packs, or lingers.
 //   test_command record OUT ARGS...   writes the current directory and each of ARGS, one a line
 //   test_command pack OUT STATUS PACKET FILES...   records as above (PACKET and FILES), writes
-//                                          PACKET, and ends with exit status STATUS
+//                                          PACKET as a ZIP of one empty member "packed", and
+//                                          ends with exit status STATUS
 //   test_command linger MARKER STOP DONE [ARGS...]   writes MARKER, waits (at most a minute)
 //                                          until STOP exists, then writes DONE
 #include <chrono>
@@ -40,8 +41,41 @@ std::string Recording(int argc, char** argv, int first) {
 
 int Record(int argc, char** argv) { return WriteText(argv[2], Recording(argc, argv, 3)) ? 0 : 1; }
 
+void Little(std::string& out, unsigned value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A whole ZIP archive holding one empty member, stored: local header, central directory, end.
+std::string OneMemberZip() {
+  const std::string name = "packed";
+  std::string zip = "PK\x03\x04";
+  Little(zip, 10, 2);                 // version needed
+  Little(zip, 0, 2 + 2 + 4 + 4 * 3);  // flags, method, time and date, CRC and sizes
+  Little(zip, static_cast<unsigned>(name.size()), 2);
+  Little(zip, 0, 2);
+  zip += name;
+  const std::size_t directory = zip.size();
+  zip += "PK\x01\x02";
+  Little(zip, 10, 2);
+  Little(zip, 10, 2);
+  Little(zip, 0, 2 + 2 + 4 + 4 * 3);
+  Little(zip, static_cast<unsigned>(name.size()), 2);
+  Little(zip, 0, 2 + 2 + 2 + 2 + 4 + 4);  // extra, comment, disk, attributes, offset 0
+  zip += name;
+  const std::size_t directory_size = zip.size() - directory;
+  zip += "PK\x05\x06";
+  Little(zip, 0, 4);
+  Little(zip, 1, 2);
+  Little(zip, 1, 2);
+  Little(zip, static_cast<unsigned>(directory_size), 4);
+  Little(zip, static_cast<unsigned>(directory), 4);
+  Little(zip, 0, 2);
+  return zip;
+}
+
 int Pack(int argc, char** argv) {
-  if (!WriteText(argv[2], Recording(argc, argv, 4)) || !WriteText(argv[4], "packed\n")) return 1;
+  if (!WriteText(argv[2], Recording(argc, argv, 4)) || !WriteText(argv[4], OneMemberZip()))
+    return 1;
   return std::atoi(argv[3]);
 }
 
