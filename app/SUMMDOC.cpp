@@ -1,7 +1,10 @@
 // The summary document: open, save and close.
 #include "app/SUMMDOC.h"
 
+#include <optional>
+
 #include "app/NIMBREL.h"
+#include "app/SAFEWRT.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
@@ -137,32 +140,25 @@ bool QrSummaryGroupDoc::OnSaveDocument(const std::string& path) {
 
 bool QrSummaryGroupDoc::WriteSummary(const std::string& output, const std::string& path) {
   // The summary goes to a file beside the output, which replaces the old file only once it is
-  // complete: a failed save leaves the summary that was read whole.
-  const std::string temp_path = output + ".tmp";
-  os::TextFile file;
-  if (!file.Open(temp_path, os::File::Mode::kCreate)) {
-    QrReportError(file.error(), MSG_CANNOT_CREATE_SUMMARY, path);
-    return false;
+  // complete and on the disk: a failed save leaves the summary that was read whole.
+  std::optional<WaitCursor> wait;
+  os::ErrorCode error = 0;
+  QrRewriteStep failed_step = QrRewriteStep::kCreate;
+  const bool written = QrWriteReplacing(
+      output,
+      [&](os::TextFile& file) {
+        wait.emplace();
+        CommitThreadDocuments();
+        return QrWriteReducedSummary(file, *groupSummaries);
+      },
+      error, &failed_step);
+  if (written) return true;
+  switch (failed_step) {
+    case QrRewriteStep::kWrite: QrReportError(error, MSG_CANNOT_WRITE_STRING, path); break;
+    case QrRewriteStep::kClose: QrReportError(error, MSG_CANNOT_CLOSE_FILE, path); break;
+    default: QrReportError(error, MSG_CANNOT_CREATE_SUMMARY, path); break;
   }
-  WaitCursor wait;
-  CommitThreadDocuments();
-  if (!QrWriteReducedSummary(file, *groupSummaries)) {
-    QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, path);
-    file.Close();
-    os::RemoveFile(temp_path);
-    return false;
-  }
-  if (!file.Close()) {
-    QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, path);
-    os::RemoveFile(temp_path);
-    return false;
-  }
-  if (!os::MoveFileReplacing(temp_path, output)) {
-    QrReportError(os::LastError(), MSG_CANNOT_CREATE_SUMMARY, path);
-    os::RemoveFile(temp_path);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 void QrSummaryGroupDoc::CommitThreadDocuments() {

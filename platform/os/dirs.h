@@ -27,6 +27,9 @@ bool RemoveDir(const std::string& dir);
 bool RemoveFile(const std::string& path);
 // Moves `from` to `to`, replacing a file that `to` names.
 bool MoveFileReplacing(const std::string& from, const std::string& to);
+// As MoveFileReplacing, and returns only once the move is on the disk: written through on
+// Win32; on POSIX the directory of `to` is synced after the rename.
+bool MoveFileDurably(const std::string& from, const std::string& to);
 // Moves the file `from` out of the way to the new name `to`, refused wherever deleting it
 // would be: a directory, a read-only file on Win32, a file in use. Never replaces `to`.
 bool MoveFileAside(const std::string& from, const std::string& to);

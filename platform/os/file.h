@@ -31,6 +31,8 @@ class File {
   bool Write(const void* data, std::size_t size);
   bool Seek(std::int64_t offset);
   bool SeekToEnd();
+  // Waits until what was written is on the disk itself, not only in the system's cache.
+  bool Sync();
   bool Close();
 
   bool is_open() const { return handle_ != kClosed; }
@@ -69,6 +71,8 @@ class TextFile {
   bool ReadPiece(std::string_view& piece, std::size_t max_chars);
   // Hands what is buffered to the system.
   bool Flush();
+  // Hands what is buffered to the system and waits until it is on the disk.
+  bool Sync();
   // Writes what is buffered and closes; the file is closed even when this fails.
   bool Close();
 

@@ -69,6 +69,11 @@ bool File::SeekToEnd() {
   return true;
 }
 
+bool File::Sync() {
+  if (::fsync(static_cast<int>(handle_)) != 0) return Fail();
+  return true;
+}
+
 bool File::Close() {
   if (!is_open()) return true;
   const int fd = static_cast<int>(handle_);

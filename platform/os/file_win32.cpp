@@ -67,6 +67,11 @@ bool File::SeekToEnd() {
   return true;
 }
 
+bool File::Sync() {
+  if (!::FlushFileBuffers(AsHandle(handle_))) return Fail();
+  return true;
+}
+
 bool File::Close() {
   if (!is_open()) return true;
   HANDLE handle = AsHandle(handle_);

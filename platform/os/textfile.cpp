@@ -151,6 +151,13 @@ bool TextFile::AssemblePiece(std::string& piece, std::size_t max_chars) {
   return !piece.empty();
 }
 
+bool TextFile::Sync() {
+  if (!Flush()) return false;
+  if (file_.Sync()) return true;
+  error_ = file_.error();
+  return false;
+}
+
 bool TextFile::Close() {
   const bool flushed = Flush();
   const bool closed = file_.Close();

@@ -113,6 +113,29 @@ TEST(Dirs, MoveReplacesAndFullPathsAreAbsolute) {
   EXPECT_EQ(full, dir.File("b"));
 }
 
+TEST(Dirs, DurableMoveReplacesAndAsideNeverDoes) {
+  test::ScratchDir dir;
+  os::TextFile text;
+  ASSERT_TRUE(text.Open(dir.File("a"), os::File::Mode::kCreate));
+  ASSERT_TRUE(text.WriteString("synced\n"));
+  ASSERT_TRUE(text.Sync());
+  ASSERT_TRUE(text.Close());
+  test::WriteFileBytes(dir.File("b"), "old");
+  ASSERT_TRUE(os::MoveFileDurably(dir.File("a"), dir.File("b")));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("b")), "synced\r\n");
+  EXPECT_FALSE(os::FileExists(dir.File("a")));
+
+  test::WriteFileBytes(dir.File("c"), "taken");
+  EXPECT_FALSE(os::MoveFileAside(dir.File("b"), dir.File("c")));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("c")), "taken");
+  ASSERT_TRUE(os::MoveFileAside(dir.File("b"), dir.File("d")));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("d")), "synced\r\n");
+  ASSERT_TRUE(os::CreateDir(dir.File("e")));
+  EXPECT_FALSE(os::MoveFileAside(dir.File("e"), dir.File("f"))) << "a directory stays";
+  EXPECT_FALSE(os::MoveFileAside(dir.File("missing"), dir.File("g")));
+  EXPECT_EQ(os::LastError(), 2u);
+}
+
 TEST(Environment, SetsReadsAndUnsets) {
   EXPECT_TRUE(os::SetEnv("NIMBREL_TEST_VAR", "value"));
   std::string value;
