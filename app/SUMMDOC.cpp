@@ -10,6 +10,7 @@
 #include "framework/PACKET.h"
 #include "platform/os/dirs.h"
 #include "platform/ui/app.h"
+#include "platform/ui/busy.h"
 #include "resources/messages.h"
 
 using win::Document;
@@ -169,6 +170,7 @@ bool QrSummaryGroupDoc::SaveAs() { return DoSave(""); }
 
 void QrSummaryGroupDoc::OnCloseDocument() {
   QrOperationScope scope(*this, "OnCloseDocument");
+  win::BusyOperation busy;
   // Each thread document takes itself off the list as it goes.
   for (std::size_t i = threadDocuments.size(); i > 0; --i) {
     if (i - 1 < threadDocuments.size()) threadDocuments[i - 1]->OnCommand(win::kIdFileClose, 0);

@@ -12,6 +12,7 @@
 #include "framework/QRMEMORY.h"
 #include "framework/SOUP.h"
 #include "platform/msgbox.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/help.h"
 
@@ -111,6 +112,8 @@ int QrMainFrame::OnCreate(CREATESTRUCTA* create) { return MdiFrame::OnCreate(cre
 
 bool QrMainFrame::OnClose() {
   QrOperationScope scope(*this, "OnClose");
+  // Packing the reply packet may ask or report: no second close may run meanwhile.
+  win::BusyOperation busy;
   win::SaveBarState(*this, kGeometry);
   RECT rect;
   if (::GetWindowRect(hwnd(), &rect)) {

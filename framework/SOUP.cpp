@@ -72,8 +72,10 @@ QrSoupPacketOutgoing::~QrSoupPacketOutgoing() {
 void CreateOutgoingPacket() { theOutgoingPacket = new QrSoupPacketOutgoing; }
 
 void DestroyOutgoingPacket() {
-  delete theOutgoingPacket;
+  // Emptied first: finishing the packet may show boxes, and nothing may reach it meanwhile.
+  QrSoupPacketOutgoing* packet = theOutgoingPacket;
   theOutgoingPacket = nullptr;
+  delete packet;
 }
 
 std::string GetReplyFileName() {

@@ -5,6 +5,7 @@
 
 #include "platform/strings.h"
 #include "platform/ui/app.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/document.h"
 #include "platform/ui/mdichild.h"
 #include "platform/ui/mdiframe.h"
@@ -77,6 +78,7 @@ MdiChildFrame* DocTemplate::CreateNewFrame(Document* document) {
 }
 
 Document* DocTemplate::OpenDocumentFile(const std::string& path, bool make_visible) {
+  BusyOperation busy;
   Document* document = make_document_();
   AddDocument(document);
   MdiChildFrame* frame = CreateNewFrame(document);

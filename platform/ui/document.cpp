@@ -7,6 +7,7 @@
 #include "platform/os/dirs.h"
 #include "platform/strings.h"
 #include "platform/ui/app.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/mdichild.h"
@@ -93,6 +94,7 @@ bool Document::OnSaveDocument(const std::string&) {
 }
 
 void Document::OnCloseDocument() {
+  BusyOperation busy;
   // Each frame's going removes its view from the list.
   while (!views_.empty()) {
     View* view = views_.back();
@@ -108,6 +110,7 @@ void Document::OnCloseDocument() {
 
 bool Document::SaveModified() {
   if (!modified_) return true;
+  BusyOperation busy;
   std::string name = path_name_.empty() ? title_ : DisplayNameOf(path_name_);
   const std::string question = Substituted(LoadStringResource(MSG_SAVE_CHANGES), name);
   switch (ShowMessageBox(question, kBoxYesNoCancel, MSG_SAVE_CHANGES)) {
@@ -129,6 +132,7 @@ bool Document::CanCloseFrame(Window* frame) {
 }
 
 bool Document::DoSave(const std::string& path, bool replace) {
+  BusyOperation busy;
   std::string save_path = path;
   if (save_path.empty()) {
     FileDialogRequest request{false, "Save As",

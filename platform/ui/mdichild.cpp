@@ -2,6 +2,7 @@
 // filling the frame, and the close box.
 #include "platform/ui/mdichild.h"
 
+#include "platform/ui/busy.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
 #include "platform/ui/mdiframe.h"
@@ -59,6 +60,7 @@ void MdiChildFrame::MdiDestroy() {
 }
 
 bool MdiChildFrame::OnClose() {
+  BusyOperation busy;
   Document* document = GetActiveDocument();
   if (document == nullptr) {
     MdiDestroy();
@@ -101,6 +103,12 @@ bool MdiChildFrame::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& r
         return true;
       }
       return false;
+    case WM_CLOSE:
+      if (BusyOperation::PutOffClose(hwnd())) {
+        result = 0;
+        return true;
+      }
+      return Window::OnMessage(msg, wparam, lparam, result);
     case WM_COMMAND:
       // Menu commands come through the main frame; a control's notification stays here.
       if (lparam != 0) return Window::OnMessage(msg, wparam, lparam, result);

@@ -8,6 +8,7 @@
 
 #include "platform/strings.h"
 #include "platform/ui/app.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
@@ -185,6 +186,7 @@ bool MdiFrame::PreTranslateMessage(MSG& msg) {
 }
 
 bool MdiFrame::OnClose() {
+  BusyOperation busy;
   App* app = App::Current();
   if (app != nullptr) {
     if (!app->SaveAllModified()) return true;
@@ -274,6 +276,12 @@ bool MdiFrame::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result
       return RouteMenuCommand(LOWORD(wparam), from_bar ? 0 : HIWORD(wparam));
     }
     case WM_NOTIFY: return OnNotify(reinterpret_cast<NMHDR*>(lparam), result);
+    case WM_CLOSE:
+      if (BusyOperation::PutOffClose(hwnd())) {
+        result = 0;
+        return true;
+      }
+      return Window::OnMessage(msg, wparam, lparam, result);
     case WM_INITMENUPOPUP:
       if (App::Current()->recent_files() != nullptr)
         App::Current()->recent_files()->UpdateMenu(reinterpret_cast<HMENU>(wparam));

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "app/SPLITTER.h"
@@ -99,15 +101,23 @@ class ThreadWindow : public Program {
     PumpUntilIdle();
     return document.threadDocuments.empty() ? nullptr : document.threadDocuments.back();
   }
-  // The records of a newsgroup's database file: subject to date and mark.
-  std::map<std::string, std::string> MarksOf(const std::string& group) {
-    std::map<std::string, std::string> marks;
+  // The database files of the newsgroups named `group`.
+  std::vector<std::string> DatabaseFiles(const std::string& group) const {
+    std::vector<std::string> files;
     QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
     for (std::size_t i = 0; i < index.names.size(); ++i) {
       if (index.names[i] != group) continue;
       char name[16];
       std::snprintf(name, sizeof name, "%08u.TDB", static_cast<unsigned>(index.numbers[i]));
-      for (const std::string& line : ReadLines(os::JoinPath(threads_, name))) {
+      files.push_back(os::JoinPath(threads_, name));
+    }
+    return files;
+  }
+  // The records of a newsgroup's database file: subject to date and mark.
+  std::map<std::string, std::string> MarksOf(const std::string& group) {
+    std::map<std::string, std::string> marks;
+    for (const std::string& file : DatabaseFiles(group)) {
+      for (const std::string& line : ReadLines(file)) {
         QrThreadRecord record;
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos || !QrParseThreadRecord(line, record)) continue;
@@ -349,6 +359,98 @@ TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
   Command(program.frame().hwnd(), win::kIdFileClose);
   EXPECT_TRUE(program.Documents().empty());
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A close request that comes while a save shows a box (the taskbar's Close, "End task") would
+// close the document under the save. It waits until the save has returned, and then closes.
+class CloseDuringASave : public ThreadWindow {
+ protected:
+  // Opens the small summary and a thread window on its first newsgroup, and makes the save of
+  // that newsgroup's database report 57421 halfway through writing the summary.
+  void Start() {
+    program_ = std::make_unique<RunningProgram>(SmallSummary());
+    document_ = program_->ActiveDocument();
+    ASSERT_NE(document_, nullptr);
+    thread_doc_ = DoubleClick(*document_, 0);
+    ASSERT_NE(thread_doc_, nullptr);
+    const std::vector<std::string> files = DatabaseFiles("comp.misc");
+    ASSERT_EQ(files.size(), 1u);
+    blocked_ = files[0] + ".tmp";
+    ASSERT_TRUE(os::CreateDir(blocked_));
+  }
+  // Sends `window` its close request from inside the first box 57421.
+  void CloseInsideTheBox(BoxRecorder& boxes, std::function<HWND()> window) {
+    boxes.OnEachBox([this, window](const RecordedBox& box) {
+      if (box.help_id != 57421 || closed_inside_) return;
+      closed_inside_ = true;
+      ::SendMessageA(window(), WM_CLOSE, 0, 0);
+      documents_during_box_ = program_->Documents().size();
+      thread_windows_during_box_ = document_->threadDocuments.size();
+    });
+  }
+  void TearDown() override {
+    program_.reset();
+    os::RemoveDir(blocked_);
+    ThreadWindow::TearDown();
+  }
+
+  const std::string saved_ = "\r\n*** comp.misc\r\n\r\n*** alt.test\r\n7:Test\r\n";
+  std::unique_ptr<RunningProgram> program_;
+  QrSummaryGroupDoc* document_ = nullptr;
+  QrThreadDoc* thread_doc_ = nullptr;
+  std::string blocked_;
+  bool closed_inside_ = false;
+  std::size_t documents_during_box_ = 0;
+  std::size_t thread_windows_during_box_ = 0;
+};
+
+TEST_F(CloseDuringASave, OfTheMainWindowClosesTheProgramAfterTheSave) {
+  BoxRecorder boxes;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  CloseInsideTheBox(boxes, [this] { return program_->frame().hwnd(); });
+  Command(program_->frame().hwnd(), win::kIdFileSave);
+  ASSERT_TRUE(closed_inside_);
+  EXPECT_EQ(documents_during_box_, 1u) << "nothing closed under the save";
+  EXPECT_EQ(thread_windows_during_box_, 1u);
+  EXPECT_EQ(ReadFileBytes(work_.File("small.txt")), saved_) << "the save went to its end";
+  EXPECT_EQ(program_->app().main_window(), nullptr) << "and then the program closed";
+  ASSERT_EQ(boxes.boxes().size(), 1u) << "saved, so nothing to ask";
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57421u);
+}
+
+TEST_F(CloseDuringASave, OfTheSummaryWindowDuringSaveAsClosesItAfterTheSave) {
+  BoxRecorder boxes;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HWND summary_window = document_->views().front()->GetParentFrame()->hwnd();
+  CloseInsideTheBox(boxes, [summary_window] { return summary_window; });
+  const std::string other = work_.File("other.txt");
+  dialogs_.Answer(other);
+  ::SendMessageA(program_->frame().mdi_client(), WM_MDIACTIVATE,
+                 reinterpret_cast<WPARAM>(summary_window), 0);
+  Command(program_->frame().hwnd(), win::kIdFileSaveAs);
+  ASSERT_TRUE(closed_inside_);
+  EXPECT_EQ(documents_during_box_, 1u);
+  EXPECT_EQ(ReadFileBytes(other), saved_);
+  EXPECT_TRUE(program_->Documents().empty()) << "the summary window closed after the save";
+  EXPECT_NE(program_->app().main_window(), nullptr);
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST_F(CloseDuringASave, OfTheThreadWindowClosesItAfterItsSave) {
+  BoxRecorder boxes;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HWND thread_window = FrameOf(*thread_doc_);
+  CloseInsideTheBox(boxes, [thread_window] { return thread_window; });
+  // The thread window is the active one, so its Save saves the summary.
+  Command(program_->frame().hwnd(), win::kIdFileSave);
+  ASSERT_TRUE(closed_inside_);
+  EXPECT_EQ(thread_windows_during_box_, 1u);
+  EXPECT_EQ(ReadFileBytes(work_.File("small.txt")), saved_);
+  EXPECT_TRUE(document_->threadDocuments.empty()) << "the thread window closed after the save";
+  EXPECT_EQ(program_->Documents().size(), 1u);
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(document_->IsModified()) << "closing, the window committed its selection again";
+  document_->SetModifiedFlag(false);
 }
 
 // A thread window on the second day of the real summary, for scripts/screenshot: a first day

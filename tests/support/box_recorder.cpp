@@ -28,6 +28,10 @@ std::vector<std::string> BoxRecorder::texts() const {
 int BoxRecorder::Answer(void* self, const std::string& text, unsigned type, unsigned help_id) {
   BoxRecorder& recorder = *static_cast<BoxRecorder*>(self);
   recorder.boxes_.push_back({text, type, help_id});
+  if (recorder.hook_) {
+    const RecordedBox box = recorder.boxes_.back();  // the hook may cause boxes of its own
+    recorder.hook_(box);
+  }
   if (recorder.answers_.empty()) return DefaultAnswer(type);
   const int answer = recorder.answers_.front();
   recorder.answers_.pop_front();

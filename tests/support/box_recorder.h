@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class BoxRecorder {
   BoxRecorder& operator=(const BoxRecorder&) = delete;
   ~BoxRecorder();
 
+  // Runs `hook` with each box before it is answered, as if inside the box's message loop.
+  void OnEachBox(std::function<void(const RecordedBox&)> hook) { hook_ = std::move(hook); }
+
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
   std::vector<std::string> texts() const;
 
@@ -32,6 +36,7 @@ class BoxRecorder {
 
   std::deque<int> answers_;
   std::vector<RecordedBox> boxes_;
+  std::function<void(const RecordedBox&)> hook_;
   win::MessageBoxHandler previous_;
 };
 
