@@ -99,7 +99,11 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
     if (files.empty()) return false;
     summaryFile = files.front();
     fromPacket = true;
-    if (!file.Open(summaryFile, os::File::Mode::kRead)) return false;
+    // An archiver that ended well without making the summary would otherwise fail in silence.
+    if (!file.Open(summaryFile, os::File::Mode::kRead)) {
+      QrReportError(file.error(), MSG_CANNOT_OPEN_FILE, summaryFile);
+      return false;
+    }
   } else {
     fromPacket = false;
     if (!file.SeekToStart()) QrReportError(file.error(), MSG_SEEK_FAILED, summaryFile);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/SUMMVW.h"
+#include "app/THRDDB.h"
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
 #include "platform/ui/recentfiles.h"
@@ -321,6 +322,45 @@ TEST_F(Program, FailedSaveLeavesTheSummaryWhole) {
   EXPECT_TRUE(document->IsModified());
   os::RemoveDir(path + ".tmp");
   document->SetModifiedFlag(false);
+}
+
+// A packet the archiver cannot unpack whole, or a summary that only an earlier run left: the
+// open fails with a word and reads nothing (no newsgroup gets a number in the thread index).
+TEST_F(Program, PacketThatDoesNotUnpackOpensNothing) {
+  REQUIRE_REAL_DATA();
+  // Not the default "summary.zip", which the start would open already.
+  const std::string whole = ReadFileBytes(RealPacket());
+  os::RemoveFile(work_.File("summary.zip"));
+  const std::string packet = work_.File("cut.zip");
+  WriteFileBytes(packet, whole.substr(0, whole.size() / 2));
+  BoxRecorder boxes;
+  dialogs_.Answer("");
+  RunningProgram program;
+  QrThreadDatabaseIndex::Instance().Reset();
+  dialogs_.Answer(packet);
+  Command(program.frame().hwnd(), win::kIdFileOpen);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57430u);
+  EXPECT_NE(boxes.boxes()[0].text.find(" failed with exit status 2."), std::string::npos)
+      << boxes.boxes()[0].text;
+  EXPECT_TRUE(program.Documents().empty());
+  EXPECT_TRUE(QrThreadDatabaseIndex::Instance().names.empty());
+
+  // The first member is SUMMARY, but this unpack command makes nothing: the SUMMARY of an
+  // earlier run beside the packet is not taken for it.
+  WriteFileBytes(packet, whole);
+  const std::string stale = work_.File("SUMMARY");
+  WriteFileBytes(stale, ReadFileBytes(SmallSummary()));
+  os::WriteSettingString("Packets", "Unpack Command",
+                         TestCommandPath() + " record " + work_.File("record.txt"));
+  dialogs_.Answer(packet);
+  Command(program.frame().hwnd(), win::kIdFileOpen);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes()[1].help_id, 57415u);
+  EXPECT_EQ(boxes.boxes()[1].text.rfind("Could not open file " + stale + ".", 0), 0u);
+  EXPECT_FALSE(os::FileExists(stale));
+  EXPECT_TRUE(program.Documents().empty());
+  EXPECT_TRUE(QrThreadDatabaseIndex::Instance().names.empty());
 }
 
 TEST(SummaryOutputName, IsCutAtTheFirstDotOfTheFileName) {
