@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "app/SUMMVW.h"
 #include "app/THRDDB.h"
+#include "framework/PACKET.h"
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
 #include "platform/ui/recentfiles.h"
@@ -361,6 +363,48 @@ TEST_F(Program, PacketThatDoesNotUnpackOpensNothing) {
   EXPECT_FALSE(os::FileExists(stale));
   EXPECT_TRUE(program.Documents().empty());
   EXPECT_TRUE(QrThreadDatabaseIndex::Instance().names.empty());
+}
+
+// Counts the paint messages it gets.
+class PaintCounter : public win::Window {
+ public:
+  bool OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    if (msg == WM_PAINT) ++paints;
+    return Window::OnMessage(msg, wparam, lparam, result);
+  }
+  int paints = 0;
+};
+
+// A command that does not end: the windows are painted while it is waited for, the question
+// comes after the limit, and Cancel ends the command.
+TEST_F(Program, WaitingForACommandKeepsTheWindowsPainted) {
+  os::WriteSettingInt("Packets", "Command Wait Limit", 1);
+  PaintCounter window;
+  ASSERT_TRUE(window.Create("Painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {10, 10, 310, 210},
+                            nullptr));
+  PumpUntilIdle();
+  window.paints = 0;
+  const std::string stop = work_.File("stop");
+  const std::string command = TestCommandPath() + " linger " + work_.File("started") + " " + stop +
+                              " " + work_.File("done");
+  QrPacket owner("owner.zip");
+  QrMethodScope scope(owner, "Test");
+  BoxRecorder boxes;
+  int paints_before_question = -1;
+  boxes.OnEachBox([&](const RecordedBox&) { paints_before_question = window.paints; });
+  // Covered up halfway through the wait, as another program's window going away would.
+  std::thread invalidate([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::InvalidateRect(window.hwnd(), nullptr, TRUE);
+  });
+  QrCommandOutcome outcome;
+  EXPECT_TRUE(QrPacket::SpawnCommand(command, true, scope, &outcome));
+  invalidate.join();
+  EXPECT_EQ(outcome.state, QrCommandOutcome::State::kStopped);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57432u);
+  EXPECT_GE(paints_before_question, 1) << "painted while waiting, before the question";
+  window.DestroyWindow();
 }
 
 TEST(SummaryOutputName, IsCutAtTheFirstDotOfTheFileName) {
