@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/ASSERT.h"
+#include "framework/PACKKEEP.h"
 #include "framework/QRUTIL.h"
 #include "framework/SYSINFO.h"
 #include "platform/os/clock.h"
@@ -159,28 +160,6 @@ bool CommandSucceeded(const std::string& command_line, const QrCommandOutcome& o
   }
 }
 
-// Moves an existing packet to a free name beside it; `earlier` is that name, or empty when there
-// was no packet. False when the packet is there but cannot be moved (nor could it be deleted).
-bool SetAsideEarlierPacket(const QrMethodScope& scope, const std::string& packet_name,
-                           std::string& earlier) {
-  earlier.clear();
-  std::string aside;
-  for (int n = 1; n < 1000; ++n) {
-    aside = packet_name + ".~" + std::to_string(n);
-    if (!os::FileExists(aside) && !os::DirExists(aside)) break;
-  }
-  if (os::MoveFileAside(packet_name, aside)) {
-    Trace(scope, "earlier packet kept as ", aside);
-    earlier = aside;
-    return true;
-  }
-  const os::ErrorCode error = os::LastError();
-  if (error == kFileNotFound) return true;
-  Trace(scope, "DeleteFile failed for ", packet_name);
-  QrReportError(error, MSG_CANNOT_CREATE_PACKET, packet_name);
-  return false;
-}
-
 // Whether `path` holds a whole ZIP archive: a local header at its start and the end record at
 // its end. An archiver that ignores a full disk still ends with status 0, leaving an empty
 // file or one full of holes.
@@ -223,22 +202,6 @@ bool PacketWasMade(const std::string& command_line, const std::string& packet_na
     return false;
   }
   return true;
-}
-
-// After a failed pack: what the command left goes, and the earlier packet is back.
-void PutBackEarlierPacket(const std::string& packet_name, const std::string& earlier) {
-  if (earlier.empty()) {
-    if (!os::RemoveFile(packet_name) && os::LastError() != kFileNotFound)
-      QrReportError(os::LastError(), MSG_CANNOT_DELETE_FILE, packet_name);
-    return;
-  }
-  if (!os::MoveFileReplacing(earlier, packet_name))
-    QrReportErrorNaming(os::LastError(), MSG_CANNOT_RESTORE_PACKET, {packet_name, earlier});
-}
-
-void DropEarlierPacket(const std::string& earlier) {
-  if (!earlier.empty() && !os::RemoveFile(earlier))
-    QrReportError(os::LastError(), MSG_CANNOT_DELETE_FILE, earlier);
 }
 
 }  // namespace
@@ -284,8 +247,8 @@ bool IsContainedMemberName(const std::string& name) {
   return true;
 }
 
-bool QrPacket::SpawnCommand(const std::string& command_line, bool wait,
-                            const QrMethodScope& caller, QrCommandOutcome* outcome) {
+bool QrPacket::SpawnCommand(const std::string& command_line, bool wait, const QrMethodScope& caller,
+                            QrCommandOutcome* outcome) {
   QrCommandOutcome unused;
   QrCommandOutcome& result = outcome != nullptr ? *outcome : unused;
   result = QrCommandOutcome();
@@ -375,7 +338,7 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
     if (zip_format != 0) return files;
     files.push_back("SUMMARY");
   }
-  // Under Win32s a summary that cannot be deleted is only watched for less well.
+  // Under Win32s unpacking goes on all the same, as it always has.
   if (!DeleteExpectedFile(scope, files.front(), packetName) && !runningUnderWin32s) {
     files.clear();
     return files;
@@ -412,15 +375,15 @@ bool QrPacket::Pack(const std::vector<std::string>& file_list) {
   // The pack command adds to an existing archive, so the earlier packet moves out of its way;
   // it goes for good only once the new one is there.
   std::string earlier;
-  if (!SetAsideEarlierPacket(scope, packetName, earlier)) return false;
+  if (!QrSetAsideEarlierPacket(scope, packetName, earlier)) return false;
   const std::string command_line = command + " " + args;
   QrCommandOutcome outcome;
   bool made = SpawnCommand(command_line, true, scope, &outcome);
   if (made && runningUnderWin32s) WaitForFinish(packetName);
   made = made && CommandSucceeded(command_line, outcome) && PacketWasMade(command_line, packetName);
   if (made)
-    DropEarlierPacket(earlier);
+    QrDropEarlierPacket(earlier);
   else
-    PutBackEarlierPacket(packetName, earlier);
+    QrPutBackEarlierPacket(packetName, earlier);
   return made;
 }

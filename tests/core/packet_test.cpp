@@ -252,8 +252,8 @@ TEST_F(PacketTest, PackOnAFullVolumeKeepsTheEarlierPacket) {
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].help_id, 57435u);
   EXPECT_EQ(boxes.boxes()[0].text, "The command " + test::ArchiverPath() + " a -tzip " + on_volume +
-                                       " " + source.File("SUMMARY") + " made an incomplete packet " +
-                                       on_volume + ".");
+                                       " " + source.File("SUMMARY") +
+                                       " made an incomplete packet " + on_volume + ".");
   EXPECT_EQ(test::ReadFileBytes(on_volume), "earlier packet");
   EXPECT_FALSE(os::FileExists(on_volume + ".~1"));
   os::RemoveFile(on_volume);

@@ -380,8 +380,8 @@ class PaintCounter : public win::Window {
 TEST_F(Program, WaitingForACommandKeepsTheWindowsPainted) {
   os::WriteSettingInt("Packets", "Command Wait Limit", 1);
   PaintCounter window;
-  ASSERT_TRUE(window.Create("Painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {10, 10, 310, 210},
-                            nullptr));
+  ASSERT_TRUE(
+      window.Create("Painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {10, 10, 310, 210}, nullptr));
   PumpUntilIdle();
   window.paints = 0;
   const std::string stop = work_.File("stop");
