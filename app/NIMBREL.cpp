@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "app/OPTIONS.h"
 #include "app/SUMMDOC.h"
 #include "app/SUMMVW.h"
 #include "app/THRDSET.h"
@@ -110,14 +111,15 @@ bool QrSumMainFrame::OnCommand(UINT id, UINT code, HWND control) {
   return QrMainFrame::OnCommand(id, code, control);
 }
 
-bool QrSumMainFrame::IsCommandEnabled(UINT id) {
-  if (id == kIdOptionsGeneral) return false;
-  return QrMainFrame::IsCommandEnabled(id);
-}
-
 void QrSumMainFrame::OnOptionsGeneral() {
-  // The Preferences sheet is not part of the program yet; the command stays switched off.
   QrOperationScope scope(*this, "OnOptionsGeneral");
+  QrPropertySheet sheet("Preferences", nullptr, 0);
+  QrPacketOptions packet_options;
+  QrThreadOptions thread_options;
+  sheet.AddPage(&packet_options);
+  sheet.AddPage(&thread_options);
+  // The pages store their values themselves.
+  sheet.DoModal();
 }
 
 bool QrSummaryGroupFrame::OnClose() {
