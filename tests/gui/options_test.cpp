@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "app/OPTIONS.h"
+#include "app/SUMMDOC.h"
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
 #include "framework/QRUTIL.h"
@@ -240,6 +242,135 @@ TEST_F(Preferences, HelpButtonAndF1AnswerForTheCurrentPage) {
   EXPECT_EQ(help.contexts(), (std::vector<ULONG_PTR>{0x20070, 0x50000 + kIdExpiration,
                                                      0x20000 + kIdThreadOptions,
                                                      0x20000 + kIdThreadOptions, 0x20070}));
+}
+
+// Which threads of each newsgroup of `document` the thread database remembered.
+std::map<std::string, std::set<std::string>> Remembered(QrSummaryGroupDoc& document,
+                                                        std::uint8_t status) {
+  std::map<std::string, std::set<std::string>> remembered;
+  for (std::size_t i = 0; i < document.groupSummaries->GetCount(); ++i) {
+    QrGroupSummary* group = document.groupSummaries->GetAt(i);
+    for (std::size_t t = 0; t < group->threads->GetSize(); ++t)
+      if (group->threads->GetAt(t)->status == status)
+        remembered[group->name].insert(group->threads->GetAt(t)->subject);
+  }
+  return remembered;
+}
+
+// A first day marks one newsgroup, then Preferences moves the database to an empty directory
+// (typed with a trailing backslash, the old one without). The next day reads it there, and
+// every newsgroup finds its own records: a small summary read first gave the real newsgroups
+// numbers that a fresh count would hand to others.
+TEST_F(Preferences, TheMovedDatabaseServesTheNextSummaryUnderTheSameNumbers) {
+  REQUIRE_REAL_DATA();
+  const std::string second_day = RealSecondDayPath();
+  if (second_day.empty()) GTEST_SKIP() << "the second day's summary is missing";
+  BoxRecorder boxes;
+  const std::string old_dir = work_.File("old-threads");
+  const std::string new_dir = work_.File("new-threads");
+  ASSERT_TRUE(os::CreateDir(old_dir));
+  ASSERT_TRUE(os::CreateDir(new_dir));
+  os::WriteSettingString("Threads", "Thread Directory", old_dir);
+  const std::string packet = RealPacket();
+  std::string group_name;
+  std::set<std::string> read, skipped;
+  {
+    RunningProgram program(SmallSummary());
+    auto* document = dynamic_cast<QrSummaryGroupDoc*>(program.app().OpenDocumentFile(packet));
+    ASSERT_NE(document, nullptr);
+    QrGroupSummary* group = document->groupSummaries->GetAt(2);
+    group_name = group->name;
+    group->viewed = true;
+    for (std::size_t t = 0; t < group->threads->GetSize(); ++t) {
+      QrThread* thread = group->threads->GetAt(t);
+      thread->selected = t % 2 == 0;
+      (thread->selected ? read : skipped).insert(thread->subject);
+    }
+    ASSERT_TRUE(os::RemoveFile(document->summaryFile));
+    Command(program.frame().hwnd(), win::kIdFileSave);
+    ASSERT_TRUE(os::FileExists(os::JoinPath(old_dir, "00000005.TDB")));
+    ASSERT_TRUE(
+        WaitUntil([&] { return ListWithArchiver(packet) == std::vector<std::string>{"summary"}; }));
+
+    ASSERT_TRUE(WithSheet(program, [&](HWND sheet) {
+      ShowPage(sheet, 1);
+      TypeInto(Control(sheet, kIdThreadDirectory), new_dir + "\\");
+      Click(sheet, IDOK);
+    }));
+    EXPECT_EQ(threadDirectory, new_dir + "\\");
+    EXPECT_TRUE(DirectoryListing(old_dir).empty() ||
+                DirectoryListing(old_dir) == (std::vector<std::string>{".:0", "..:0"}));
+    EXPECT_TRUE(os::FileExists(os::JoinPath(new_dir, "00000005.TDB")));
+    program.Close();
+  }
+  // The end of the program writes the index, where the setting now points.
+  QrThreadDatabaseIndex::Instance().Save();
+  EXPECT_FALSE(os::FileExists(os::JoinPath(old_dir, "Index.TDB")));
+  const std::string index_text = ReadFileBytes(os::JoinPath(new_dir, "Index.TDB"));
+  EXPECT_NE(index_text.find("\r\n" + group_name + "\t5\r\n"), std::string::npos) << index_text;
+
+  RealPacket(second_day);
+  RunningProgram program(packet);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  const auto again = Remembered(*document, QrThread::PreviouslyRead);
+  const auto passed = Remembered(*document, QrThread::Skipped);
+  ASSERT_EQ(again.size(), 1u) << "only one newsgroup has records";
+  ASSERT_EQ(again.count(group_name), 1u);
+  for (const std::string& subject : again.at(group_name)) EXPECT_EQ(read.count(subject), 1u);
+  ASSERT_LE(passed.size(), 1u);
+  for (const auto& [name, subjects] : passed) {
+    EXPECT_EQ(name, group_name);
+    for (const std::string& subject : subjects) EXPECT_EQ(skipped.count(subject), 1u);
+  }
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+  program.Close();
+}
+
+// A move that cannot finish leaves every file in the old directory and the old directory in
+// force, in the store and in memory.
+TEST_F(Preferences, AMoveThatFailsKeepsTheDatabaseAndTheSettingWhereTheyWere) {
+  const std::string old_dir = work_.File("threads");
+  const std::string taken = work_.File("taken");
+  ASSERT_TRUE(os::CreateDir(old_dir));
+  ASSERT_TRUE(os::CreateDir(taken));
+  const std::map<std::string, std::string> database = {
+      {"Index.TDB", "Newsgroup\tIndex\r\ncomp.misc\t1\r\n"},
+      {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tHello\r\n"}};
+  for (const auto& [name, bytes] : database) WriteFileBytes(os::JoinPath(old_dir, name), bytes);
+  WriteFileBytes(os::JoinPath(taken, "00000001.TDB"), "another database's");
+  os::WriteSettingString("Threads", "Thread Directory", old_dir);
+  BoxRecorder boxes;
+  RunningProgram program;
+  for (const std::string& target : {work_.File("missing"), taken}) {
+    SCOPED_TRACE(target);
+    const std::size_t boxes_before = boxes.boxes().size();
+    ASSERT_TRUE(WithSheet(program, [&](HWND sheet) {
+      ShowPage(sheet, 1);
+      TypeInto(Control(sheet, kIdThreadDirectory), target);
+      TypeInto(Control(sheet, kIdExpiration), "9");
+      Click(sheet, IDOK);
+    }));
+    ASSERT_EQ(boxes.boxes().size(), boxes_before + 1);
+    EXPECT_EQ(boxes.boxes().back().help_id, 57427u);
+    EXPECT_EQ(boxes.boxes().back().text.rfind("Could not move thread database file ", 0), 0u);
+    for (const auto& [name, bytes] : database)
+      EXPECT_EQ(ReadFileBytes(os::JoinPath(old_dir, name)), bytes) << name;
+    std::string stored;
+    ASSERT_TRUE(os::ReadSettingString("Threads", "Thread Directory", stored));
+    EXPECT_EQ(stored, old_dir);
+    EXPECT_EQ(threadDirectory, old_dir);
+    EXPECT_EQ(threadExpiration, 9) << "the other values are stored";
+  }
+  EXPECT_EQ(ReadFileBytes(os::JoinPath(taken, "00000001.TDB")), "another database's");
+  EXPECT_FALSE(os::FileExists(os::JoinPath(taken, "Index.TDB")));
+  // The database is still whole where it was: a summary reads its records.
+  auto* document =
+      dynamic_cast<QrSummaryGroupDoc*>(program.app().OpenDocumentFile(SmallSummary()));
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(Remembered(*document, QrThread::PreviouslyRead),
+            (std::map<std::string, std::set<std::string>>{{"comp.misc", {"Hello"}}}));
+  program.Close();
 }
 
 }  // namespace
