@@ -373,5 +373,25 @@ TEST_F(Preferences, AMoveThatFailsKeepsTheDatabaseAndTheSettingWhereTheyWere) {
   program.Close();
 }
 
+// Pictures of the two pages over the program with the real summary open, on the settings of
+// a user whose packets are made with the bundled archiver (scripts/screenshot takes them).
+class PreferencesPicture : public Preferences {
+ protected:
+  void ShowPage(int index) {
+    REQUIRE_REAL_DATA();
+    RunningProgram program(RealPacket());
+    ASSERT_TRUE(WithSheet(program, [&](HWND sheet) {
+      test::ShowPage(sheet, index);
+      FocusOn(Control(sheet, index == 0 ? kIdSummaryFile : kIdThreadDirectory));
+      ShowForThePicture();
+      Click(sheet, IDCANCEL);
+    }));
+    program.Close();
+  }
+};
+
+TEST_F(PreferencesPicture, DISABLED_PacketsPage) { ShowPage(0); }
+TEST_F(PreferencesPicture, DISABLED_ThreadsPage) { ShowPage(1); }
+
 }  // namespace
 }  // namespace test
