@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-#include "app/OPTIONS.h"
+#include "app/PKTOPT.h"
+#include "app/THRDOPT.h"
 #include "app/SUMMDOC.h"
 #include "app/SUMMVW.h"
 #include "app/THRDSET.h"

@@ -11,13 +11,15 @@
 #include <map>
 #include <set>
 
-#include "app/OPTIONS.h"
+#include "app/PKTOPT.h"
+#include "app/THRDOPT.h"
 #include "app/SUMMDOC.h"
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
 #include "framework/QRUTIL.h"
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
+#include "platform/ui/exchange.h"
 #include "platform/ui/help.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/program_fixture.h"
@@ -244,6 +246,24 @@ TEST_F(Preferences, HelpButtonAndF1AnswerForTheCurrentPage) {
                                                      0x20000 + kIdThreadOptions, 0x20070}));
 }
 
+// An entry of a kind that no page declares is a broken rule, in the exchange and in the commit;
+// the other entries are still written.
+TEST_F(Preferences, AnEntryOfAnUnknownKindIsABrokenRuleAndTheOthersAreStillWritten) {
+  BoxRecorder boxes;
+  os::ClearSettings();
+  QrPacketOptions page;
+  page.entries[1]->kind = 7;
+  win::DataExchange exchange(page, true);
+  page.DoDataExchange(exchange);
+  page.OnOK();
+  ASSERT_EQ(boxes.texts().size(), 2u);
+  for (const std::string& text : boxes.texts())
+    EXPECT_NE(text.find("failed in file \"framework/QRPAGE.cpp\""), std::string::npos) << text;
+  std::map<std::string, std::string> stored = StoredOptions();
+  EXPECT_EQ(stored.count("Packets/Unpack Command"), 0u);
+  EXPECT_EQ(stored.size(), 4u);
+}
+
 // Which threads of each newsgroup of `document` the thread database remembered.
 std::map<std::string, std::set<std::string>> Remembered(QrSummaryGroupDoc& document,
                                                         std::uint8_t status) {
@@ -377,12 +397,12 @@ TEST_F(Preferences, AMoveThatFailsKeepsTheDatabaseAndTheSettingWhereTheyWere) {
 // a user whose packets are made with the bundled archiver (scripts/screenshot takes them).
 class PreferencesPicture : public Preferences {
  protected:
-  void ShowPage(int index) {
+  void ShowPage(int index, int focused) {
     REQUIRE_REAL_DATA();
     RunningProgram program(RealPacket());
     ASSERT_TRUE(WithSheet(program, [&](HWND sheet) {
       test::ShowPage(sheet, index);
-      FocusOn(Control(sheet, index == 0 ? kIdSummaryFile : kIdThreadDirectory));
+      FocusOn(Control(sheet, focused));
       ShowForThePicture();
       Click(sheet, IDCANCEL);
     }));
@@ -390,8 +410,8 @@ class PreferencesPicture : public Preferences {
   }
 };
 
-TEST_F(PreferencesPicture, DISABLED_PacketsPage) { ShowPage(0); }
-TEST_F(PreferencesPicture, DISABLED_ThreadsPage) { ShowPage(1); }
+TEST_F(PreferencesPicture, DISABLED_PacketsPage) { ShowPage(0, kIdSummaryFile); }
+TEST_F(PreferencesPicture, DISABLED_ThreadsPage) { ShowPage(1, kIdThreadDirectory); }
 
 }  // namespace
 }  // namespace test

@@ -1,15 +1,10 @@
-// The pages of the Preferences sheet: "Packets" (the commands and file names of the packets)
-// and "Threads" (the thread settings, with the move of the thread database).
+// The "Threads" page of the Preferences sheet: the thread settings, whose commit reloads them
+// and takes the thread database along when its directory changes.
 #pragma once
 
+#include <string>
+
 #include "framework/QRPAGE.h"
-
-class QrPacketOptions : public QrPropertyPage {
-  WIN_DECLARE_CLASS(QrPacketOptions);
-
- public:
-  QrPacketOptions();
-};
 
 class QrThreadOptions : public QrPropertyPage {
   WIN_DECLARE_CLASS(QrThreadOptions);
@@ -25,16 +20,10 @@ class QrThreadOptions : public QrPropertyPage {
   void KeepThreadDirectory(const std::string& old_directory);
 };
 
-// Ids of the pages' templates and controls.
+// Ids of the page's template and controls.
 enum : UINT {
-  kIdPacketOptions = 107,
   kIdThreadOptions = 108,
-  kIdUnpackCommand = 141,
-  kIdPackCommand = 142,
-  kIdSummaryFile = 143,
-  kIdReplyFile = 144,
   kIdPreselect = 146,
   kIdThreadDirectory = 148,
   kIdExpiration = 149,
-  kIdZipFormat = 151,
 };

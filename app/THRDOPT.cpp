@@ -1,5 +1,5 @@
-// The Packets and Threads pages of the Preferences sheet.
-#include "app/OPTIONS.h"
+// The Threads page: the three thread settings and the move of the thread database.
+#include "app/THRDOPT.h"
 
 #include "app/THRDMOVE.h"
 #include "app/THRDSET.h"
@@ -9,25 +9,14 @@
 #include "platform/os/settings.h"
 #include "resources/messages.h"
 
-WIN_DEFINE_CLASS(QrPacketOptions, QrPropertyPage)
 WIN_DEFINE_CLASS(QrThreadOptions, QrPropertyPage)
 
 namespace {
 
-const char kPackets[] = "Packets";
 const char kThreads[] = "Threads";
 const char kThreadDirectoryKey[] = "Thread Directory";
 
 }  // namespace
-
-QrPacketOptions::QrPacketOptions()
-    : QrTrackedObject(WIN_RUNTIME_CLASS(QrPacketOptions)), QrPropertyPage(kIdPacketOptions) {
-  AddTextOption(kIdPackCommand, kPackets, "Pack Command", "pkzip -m");
-  AddTextOption(kIdUnpackCommand, kPackets, "Unpack Command", "pkunzip");
-  AddTextOption(kIdSummaryFile, kPackets, "Summary File", "summary.zip");
-  AddTextOption(kIdReplyFile, kPackets, "Reply File", "reply.zip");
-  AddCheckOption(kIdZipFormat, kPackets, "ZIP Format", 1);
-}
 
 QrThreadOptions::QrThreadOptions()
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadOptions)), QrPropertyPage(kIdThreadOptions) {
