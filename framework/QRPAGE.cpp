@@ -114,8 +114,7 @@ bool QrPropertyPage::OnCommandHelp(LPARAM context) {
 
 // ---- the sheet
 
-QrPropertySheet::QrPropertySheet(const std::string& caption, win::Window* parent,
-                                 UINT select_page)
+QrPropertySheet::QrPropertySheet(const std::string& caption, win::Window* parent, UINT select_page)
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrPropertySheet)),
       win::PropSheet(caption, parent, select_page) {}
 

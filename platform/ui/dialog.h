@@ -64,7 +64,6 @@ class Dialog : public Window {
   static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
  private:
-
   UINT template_id_;
   Window* parent_;
   bool running_modal_ = false;

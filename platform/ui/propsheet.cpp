@@ -104,8 +104,8 @@ INT_PTR PropSheet::DoModal() {
   for (PropertyPage* page : pages_) descriptors.push_back(page->Descriptor());
   PROPSHEETHEADERA header = {};
   header.dwSize = sizeof header;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_HASHELP | PSH_NOCONTEXTHELP |
-                   PSH_USECALLBACK;
+  header.dwFlags =
+      PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_HASHELP | PSH_NOCONTEXTHELP | PSH_USECALLBACK;
   header.hwndParent = owner;
   header.hInstance = ::GetModuleHandleA(nullptr);
   header.pszCaption = caption_.c_str();
@@ -126,7 +126,8 @@ INT_PTR PropSheet::DoModal() {
   if (disable_owner) ::EnableWindow(owner, FALSE);
   ::ShowWindow(sheet, SW_SHOW);
   // The system closes a modeless sheet by itself too (the close box): it then has no page.
-  if (!RunModalLoop(sheet, [&] { return ended_ || PropSheet_GetCurrentPageHwnd(sheet) == nullptr; }))
+  if (!RunModalLoop(sheet,
+                    [&] { return ended_ || PropSheet_GetCurrentPageHwnd(sheet) == nullptr; }))
     EndDialog(IDCANCEL);
   if (disable_owner) ::EnableWindow(owner, TRUE);
   if (owner != nullptr && ::GetActiveWindow() == sheet) ::SetActiveWindow(owner);
@@ -210,7 +211,7 @@ LRESULT PropSheet::DefaultProc(UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK PropSheet::SheetProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
-                                               UINT_PTR, DWORD_PTR) {
+                                           UINT_PTR, DWORD_PTR) {
   Window* sheet = FromHandle(hwnd);
   if (sheet == nullptr) return ::DefSubclassProc(hwnd, msg, wparam, lparam);
   if (msg == WM_NCDESTROY) {

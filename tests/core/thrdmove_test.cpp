@@ -31,7 +31,8 @@ class ThreadMoveTest : public testing::Test {
     new_dir_ = scratch_.File("new");
     ASSERT_TRUE(os::CreateDir(old_dir_));
     ASSERT_TRUE(os::CreateDir(new_dir_));
-    for (const auto& [name, bytes] : database_) test::WriteFileBytes(os::JoinPath(old_dir_, name), bytes);
+    for (const auto& [name, bytes] : database_)
+      test::WriteFileBytes(os::JoinPath(old_dir_, name), bytes);
     // Neither a file of another kind nor a directory that matches is part of the database.
     test::WriteFileBytes(os::JoinPath(old_dir_, "notes.txt"), "keep");
     ASSERT_TRUE(os::CreateDir(os::JoinPath(old_dir_, "Sub.TDB")));

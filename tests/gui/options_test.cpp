@@ -142,11 +142,14 @@ TEST_F(Preferences, OkOnTheFirstPageStoresEveryValueOfBothPagesAndMovesNothing) 
   const std::string home = GetHomeDirectory();
   ASSERT_EQ(threadDirectory, home);
   ASSERT_TRUE(WithSheet(program, [&](HWND sheet) { Click(sheet, IDOK); }));
-  const std::map<std::string, std::string> expected = {
-      {"Packets/Pack Command", "pkzip -m"},   {"Packets/Unpack Command", "pkunzip"},
-      {"Packets/Summary File", "summary.zip"}, {"Packets/Reply File", "reply.zip"},
-      {"Packets/ZIP Format", "1"},            {"Threads/Preselect", "0"},
-      {"Threads/Thread Directory", home},     {"Threads/Expiration", "7"}};
+  const std::map<std::string, std::string> expected = {{"Packets/Pack Command", "pkzip -m"},
+                                                       {"Packets/Unpack Command", "pkunzip"},
+                                                       {"Packets/Summary File", "summary.zip"},
+                                                       {"Packets/Reply File", "reply.zip"},
+                                                       {"Packets/ZIP Format", "1"},
+                                                       {"Threads/Preselect", "0"},
+                                                       {"Threads/Thread Directory", home},
+                                                       {"Threads/Expiration", "7"}};
   EXPECT_EQ(StoredOptions(), expected);
   EXPECT_EQ(threadDirectory, home);
   EXPECT_EQ(threadExpiration, 7);
@@ -241,9 +244,9 @@ TEST_F(Preferences, HelpButtonAndF1AnswerForTheCurrentPage) {
     Click(sheet, IDHELP);
     Click(sheet, IDCANCEL);
   }));
-  EXPECT_EQ(help.contexts(), (std::vector<ULONG_PTR>{0x20070, 0x50000 + kIdExpiration,
-                                                     0x20000 + kIdThreadOptions,
-                                                     0x20000 + kIdThreadOptions, 0x20070}));
+  EXPECT_EQ(help.contexts(),
+            (std::vector<ULONG_PTR>{0x20070, 0x50000 + kIdExpiration, 0x20000 + kIdThreadOptions,
+                                    0x20000 + kIdThreadOptions, 0x20070}));
 }
 
 // An entry of a kind that no page declares is a broken rule, in the exchange and in the commit;
@@ -385,8 +388,7 @@ TEST_F(Preferences, AMoveThatFailsKeepsTheDatabaseAndTheSettingWhereTheyWere) {
   EXPECT_EQ(ReadFileBytes(os::JoinPath(taken, "00000001.TDB")), "another database's");
   EXPECT_FALSE(os::FileExists(os::JoinPath(taken, "Index.TDB")));
   // The database is still whole where it was: a summary reads its records.
-  auto* document =
-      dynamic_cast<QrSummaryGroupDoc*>(program.app().OpenDocumentFile(SmallSummary()));
+  auto* document = dynamic_cast<QrSummaryGroupDoc*>(program.app().OpenDocumentFile(SmallSummary()));
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(Remembered(*document, QrThread::PreviouslyRead),
             (std::map<std::string, std::set<std::string>>{{"comp.misc", {"Hello"}}}));
