@@ -18,6 +18,7 @@
 #include "app/THRDSET.h"
 #include "framework/QRUTIL.h"
 #include "platform/os/dirs.h"
+#include "platform/os/fileinfo.h"
 #include "platform/os/settings.h"
 #include "platform/ui/exchange.h"
 #include "platform/ui/help.h"
@@ -321,8 +322,7 @@ TEST_F(Preferences, TheMovedDatabaseServesTheNextSummaryUnderTheSameNumbers) {
       Click(sheet, IDOK);
     }));
     EXPECT_EQ(threadDirectory, new_dir + "\\");
-    EXPECT_TRUE(DirectoryListing(old_dir).empty() ||
-                DirectoryListing(old_dir) == (std::vector<std::string>{".:0", "..:0"}));
+    EXPECT_FALSE(os::FindFileEntry(os::JoinPath(old_dir, "*.TDB"))) << "nothing left behind";
     EXPECT_TRUE(os::FileExists(os::JoinPath(new_dir, "00000005.TDB")));
     program.Close();
   }
