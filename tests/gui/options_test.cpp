@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -22,6 +23,7 @@
 #include "platform/os/settings.h"
 #include "platform/ui/exchange.h"
 #include "platform/ui/help.h"
+#include "tests/gui/gui_fixture.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/program_fixture.h"
 
@@ -116,6 +118,12 @@ TEST_F(Preferences, FirstRunShowsTheDefaultsAndCancelStoresNothing) {
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(sheet, 0x3021)));
     EXPECT_EQ(TextOf(::GetDlgItem(sheet, IDHELP)), "&Help");
     EXPECT_FALSE(::IsWindowEnabled(program.frame().hwnd())) << "the sheet is modal";
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoA(::MonitorFromWindow(sheet, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const POINT middle = Centre(WindowRect(sheet)), work_middle = Centre(monitor.rcWork);
+    EXPECT_LE(std::abs(middle.x - work_middle.x), 1);
+    EXPECT_LE(std::abs(middle.y - work_middle.y), 1);
 
     EXPECT_EQ(TextOf(CurrentPage(sheet)), "Packets");
     EXPECT_EQ(Field(sheet, kIdPackCommand), "pkzip -m");
@@ -123,6 +131,12 @@ TEST_F(Preferences, FirstRunShowsTheDefaultsAndCancelStoresNothing) {
     EXPECT_EQ(Field(sheet, kIdSummaryFile), "summary.zip");
     EXPECT_EQ(Field(sheet, kIdReplyFile), "reply.zip");
     EXPECT_TRUE(Ticked(sheet, kIdZipFormat));
+    std::vector<int> tab_order;
+    for (HWND at = Control(sheet, kIdSummaryFile); tab_order.size() < 5;
+         at = ::GetNextDlgTabItem(CurrentPage(sheet), at, FALSE))
+      tab_order.push_back(::GetDlgCtrlID(at));
+    EXPECT_EQ(tab_order, (std::vector<int>{kIdSummaryFile, kIdReplyFile, kIdPackCommand,
+                                           kIdUnpackCommand, kIdZipFormat}));
     ShowPage(sheet, 1);
     EXPECT_EQ(TextOf(CurrentPage(sheet)), "Threads");
     EXPECT_EQ(Field(sheet, kIdThreadDirectory), GetHomeDirectory());
