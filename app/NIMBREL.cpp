@@ -119,8 +119,9 @@ void QrSumMainFrame::OnOptionsGeneral() {
   QrThreadOptions thread_options;
   sheet.AddPage(&packet_options);
   sheet.AddPage(&thread_options);
-  // The pages store their values themselves.
-  sheet.DoModal();
+  // The pages store their values themselves; only a sheet that never showed is told.
+  if (sheet.DoModal() == -1)
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrPropertySheet");
 }
 
 bool QrSummaryGroupFrame::OnClose() {
