@@ -5,6 +5,9 @@
 #include "platform/ui/exchange.h"
 #include "platform/ui/help.h"
 
+#include <cstring>
+#include <string>
+
 namespace win {
 
 WIN_DEFINE_CLASS(Dialog, Window)
@@ -35,6 +38,33 @@ RECT WorkAreaOf(HWND hwnd) {
   monitor.cbSize = sizeof monitor;
   ::GetMonitorInfoA(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
   return monitor.rcWork;
+}
+
+// Fills the dialog's drop-down lists from its "LISTITEMS" resource, if it has one: for each list
+// a 16-bit control id and its entries as zero-ended texts, closed by an empty text; a control
+// id of 0 ends the resource.
+void FillListsFromResource(HWND dialog, UINT template_id) {
+  HMODULE module = ::GetModuleHandleA(nullptr);
+  HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(template_id), "LISTITEMS");
+  if (found == nullptr) return;
+  HGLOBAL loaded = ::LoadResource(module, found);
+  const char* at = loaded != nullptr ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+  if (at == nullptr) return;
+  const char* const end = at + ::SizeofResource(module, found);
+  while (end - at >= 2) {
+    WORD control_id;
+    std::memcpy(&control_id, at, sizeof control_id);
+    at += sizeof control_id;
+    if (control_id == 0) return;
+    HWND list = ::GetDlgItem(dialog, control_id);
+    while (at < end && *at != '\0') {
+      const std::size_t length = ::strnlen(at, static_cast<std::size_t>(end - at));
+      const std::string entry(at, length);
+      ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+      at += length + 1;
+    }
+    ++at;
+  }
 }
 
 }  // namespace
@@ -197,6 +227,7 @@ LRESULT Dialog::OnHelpHitTest(POINT) { return kHelpBaseDialog + help_id(); }
 
 bool Dialog::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (msg == WM_INITDIALOG) {
+    FillListsFromResource(hwnd(), template_id_);
     result = OnInitDialog();
     return true;
   }

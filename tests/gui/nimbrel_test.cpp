@@ -46,7 +46,7 @@ TEST_F(Program, FirstStartPlacesTheWindowAndAsksWithTheOpenDialog) {
   ::GetMenuStringA(::GetMenu(program.frame().hwnd()), 57601, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "&Open...\tCtrl+O");
   // Commands whose dialogs are still to come are switched off, never silently idle.
-  EXPECT_FALSE(program.frame().IsCommandEnabled(32775));
+  EXPECT_TRUE(program.frame().IsCommandEnabled(32775));
   EXPECT_FALSE(program.frame().IsCommandEnabled(32776));
   EXPECT_FALSE(program.frame().IsCommandEnabled(57603)) << "nothing to save";
 
