@@ -36,7 +36,8 @@ class QrReportPrinter {
     }
     const int step = line.steps * line_height_;
     position_ += step;
-    if (OnPage(left, position_)) return;
+    // The next line must fit whole: a line whose top alone is on the page loses its text.
+    if (OnPage(left, position_ + line_height_ - 1)) return;
     position_ = step;
     if (CheckPageCall(::EndPage(dc_)) && ::StartPage(dc_) <= 0)
       QrReportError(os::LastError(), MSG_CANNOT_START_PAGE);
