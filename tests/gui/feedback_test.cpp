@@ -399,7 +399,7 @@ TEST_F(FeedbackPrint, TheReportPrintsOnTheRealPrinterWithTheLogAttached) {
   HWND dialog = OpenFromMenu(program);
   ASSERT_NE(dialog, nullptr);
   Fill(dialog, "Ada Byron", "12 Mill Lane\rLittle Hampton", "ada@example.org",
-       "Tabs\tare\texpanded only in attachments.\rSecond line.");
+       "Printed as typed,\rline by line.");
   // A log line of 200 characters: the page shows the start of each printed line only.
   std::string long_line = "Head" + std::string(123, '-') + "Tail" + std::string(69, '-');
   AddMessage(long_line);
