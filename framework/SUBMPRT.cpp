@@ -78,8 +78,8 @@ void PrintReport(HDC dc, const QrSubmitReport& report) {
   QrReportPrinter printer(dc);
   for (const QrPrintLine& line : QrPrintBodyLines(report)) printer.Print(line);
   for (const QrAttachment& attachment : QrCollectAttachments(report))
-    QrReadAttachment(attachment,
-                     [&](const std::string& piece) { printer.Print(QrPrintAttachmentLine(piece)); });
+    QrReadAttachment(
+        attachment, [&](const std::string& piece) { printer.Print(QrPrintAttachmentLine(piece)); });
   printer.Finish();
 }
 

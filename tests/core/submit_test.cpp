@@ -81,12 +81,11 @@ TEST(SubmitText, SeverityWordsAndPrintErrors) {
 TEST(SubmitText, TheThreeDeliveriesCarryTheSameReport) {
   const QrSubmitReport report = FilledReport();
   EXPECT_EQ(QrMailBodyLines(report),
-            (std::vector<std::string>{"Name: Ada Byron",
-                                      "Address: 12 Mill Lane\r\nLittle Hampton\r\nEX4 7QT",
-                                      "E-mail: ada@example.org", "Phone: +44 20 7946 0000",
-                                      "Severity: Medium",
-                                      "Description: The list is empty.\r\n\r\nAfter "
-                                      "opening\tsummary.zip."}));
+            (std::vector<std::string>{
+                "Name: Ada Byron", "Address: 12 Mill Lane\r\nLittle Hampton\r\nEX4 7QT",
+                "E-mail: ada@example.org", "Phone: +44 20 7946 0000", "Severity: Medium",
+                "Description: The list is empty.\r\n\r\nAfter "
+                "opening\tsummary.zip."}));
   EXPECT_EQ(QrSaveBodyText(report),
             "Name: Ada Byron\nAddress:\n12 Mill Lane\nLittle Hampton\nEX4 7QT\n"
             "E-mail: ada@example.org\nPhone: +44 20 7946 0000\nSeverity: Medium\n\n"
@@ -97,13 +96,17 @@ TEST(SubmitText, TheThreeDeliveriesCarryTheSameReport) {
   for (const QrPrintLine& line : QrPrintBodyLines(report))
     printed.push_back(std::string(line.indents == 2 ? ">>" : ">") + std::to_string(line.steps) +
                       line.text);
-  EXPECT_EQ(printed, (std::vector<std::string>{
-                         ">2Please mail this report to:", ">>1Qorvath Software",
-                         ">>1" "1 Example Street", ">>2Exampleton EX1 2AB", ">1Name: Ada Byron",
-                         ">1Address: ", ">1" "12 Mill Lane", ">1Little Hampton", ">1EX4 7QT",
-                         ">1E-mail: ada@example.org", ">1Phone: +44 20 7946 0000",
-                         ">2Severity: Medium", ">1Description:", ">1The list is empty.", ">1",
-                         ">1After opening\tsummary.zip.", ">1"}));
+  EXPECT_EQ(printed,
+            (std::vector<std::string>{">2Please mail this report to:", ">>1Qorvath Software",
+                                      ">>1"
+                                      "1 Example Street",
+                                      ">>2Exampleton EX1 2AB", ">1Name: Ada Byron", ">1Address: ",
+                                      ">1"
+                                      "12 Mill Lane",
+                                      ">1Little Hampton", ">1EX4 7QT", ">1E-mail: ada@example.org",
+                                      ">1Phone: +44 20 7946 0000", ">2Severity: Medium",
+                                      ">1Description:", ">1The list is empty.", ">1",
+                                      ">1After opening\tsummary.zip.", ">1"}));
   const QrPrintLine piece = QrPrintAttachmentLine("a\tb\n");
   EXPECT_EQ(piece.text, "a\tb");
   EXPECT_TRUE(piece.tabbed);
@@ -119,8 +122,9 @@ TEST(SubmitText, AnUnknownSeverityIsReportedAndLeavesItsLineOut) {
     EXPECT_EQ(line.rfind("Severity", 0), std::string::npos);
   ASSERT_EQ(boxes.boxes().size(), 2u);
   EXPECT_EQ(boxes.boxes()[0].help_id, 57347u);
-  EXPECT_EQ(boxes.boxes()[0].text.rfind("Assertion \"0\" failed in file \"framework/SUBMIT.cpp\"", 0),
-            0u);
+  EXPECT_EQ(
+      boxes.boxes()[0].text.rfind("Assertion \"0\" failed in file \"framework/SUBMIT.cpp\"", 0),
+      0u);
 }
 
 TEST(SubmitSettings, RecipientAndPostalAddressComeFromTheFeedbackSection) {
@@ -206,11 +210,15 @@ TEST_F(SubmitTest, MailGoesToTheRecipientWithACopyToTheUser) {
       "Name: Ada Byron\nAddress: 12 Mill Lane\nLittle Hampton\nEX4 7QT\n"
       "E-mail: ada@example.org\nPhone: +44 20 7946 0000\nSeverity: Medium\n"
       "Description: The list is empty.\n\nAfter opening\tsummary.zip.\n";
-  const std::string with_cc = "To: nimbrel-feedback@example.com\nCc: ada@example.org\n"
-                              "Subject: Feedback report for Nimbrel 1.0\n\n" + body;
+  const std::string with_cc =
+      "To: nimbrel-feedback@example.com\nCc: ada@example.org\n"
+      "Subject: Feedback report for Nimbrel 1.0\n\n" +
+      body;
   EXPECT_EQ(Message(0), "#! rnews " + std::to_string(with_cc.size()) + "\n" + with_cc);
-  std::string without_cc = "To: nimbrel-feedback@example.com\nCc: \n"
-                           "Subject: Feedback report for Nimbrel 1.0\n\n" + body;
+  std::string without_cc =
+      "To: nimbrel-feedback@example.com\nCc: \n"
+      "Subject: Feedback report for Nimbrel 1.0\n\n" +
+      body;
   without_cc.replace(without_cc.find("E-mail: ada@example.org"), 23, "E-mail: ");
   without_cc.replace(without_cc.find("Severity: Medium"), 16, "Severity: Suggestion");
   EXPECT_EQ(Message(1), "#! rnews " + std::to_string(without_cc.size()) + "\n" + without_cc);

@@ -108,8 +108,8 @@ TEST_F(Feedback, FirstUseFromTheHelpMenuStartsEmptyWithEMailAndTheLog) {
   EXPECT_TRUE(program.frame().IsCommandEnabled(kIdHelpSuggestion));
   HWND dialog = OpenFromMenu(program);
   ASSERT_NE(dialog, nullptr);
-  for (int id : {kIdSubmitName, kIdSubmitAddress, kIdSubmitEmail, kIdSubmitPhone,
-                 kIdSubmitDescription})
+  for (int id :
+       {kIdSubmitName, kIdSubmitAddress, kIdSubmitEmail, kIdSubmitPhone, kIdSubmitDescription})
     EXPECT_EQ(Item(dialog, id), "") << id;
   EXPECT_EQ(Entries(dialog, kIdSubmitSeverity),
             (std::vector<std::string>{"High", "Medium", "Low", "Suggestion"}));
@@ -150,10 +150,10 @@ TEST_F(Feedback, TheDialogIsLaidOutInDialogUnitsAndTabbedInOrder) {
     int id;
     RECT place;  // x, y, w, h; no h for a drop-down list, whose window is its closed box
   } controls[] = {
-      {120, {45, 20, 215, 13}},  {121, {45, 35, 215, 25}},  {122, {45, 65, 215, 13}},
-      {123, {45, 80, 215, 13}},  {124, {10, 105, 250, 70}}, {106, {40, 185, 55, 0}},
-      {104, {175, 185, 75, 0}},  {128, {5, 200, 80, 10}},   {105, {105, 200, 65, 10}},
-      {1, {45, 215, 50, 14}},    {2, {111, 215, 50, 14}},   {57669, {177, 215, 50, 14}},
+      {120, {45, 20, 215, 13}}, {121, {45, 35, 215, 25}},  {122, {45, 65, 215, 13}},
+      {123, {45, 80, 215, 13}}, {124, {10, 105, 250, 70}}, {106, {40, 185, 55, 0}},
+      {104, {175, 185, 75, 0}}, {128, {5, 200, 80, 10}},   {105, {105, 200, 65, 10}},
+      {1, {45, 215, 50, 14}},   {2, {111, 215, 50, 14}},   {57669, {177, 215, 50, 14}},
   };
   for (const auto& control : controls) {
     HWND item = ::GetDlgItem(dialog, control.id);
@@ -238,8 +238,8 @@ TEST_F(Feedback, AHomeThatCannotBeWrittenIsReportedAndTheDetailsAreStillSaved) {
   ::RemoveDirectoryA(saved.c_str());
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].help_id, 57418u);
-  EXPECT_EQ(boxes.boxes()[0].text.rfind("Could not create submission message " + saved + ".\n\n", 0),
-            0u);
+  EXPECT_EQ(
+      boxes.boxes()[0].text.rfind("Could not create submission message " + saved + ".\n\n", 0), 0u);
   EXPECT_EQ(ContactSetting("Name"), "Ada Byron");
 }
 
@@ -260,8 +260,9 @@ TEST_F(Feedback, AStoredMethodOutsideTheListIsReportedAndNothingIsDelivered) {
   Press(dialog, IDOK);
   ASSERT_EQ(boxes.boxes().size(), 3u);
   EXPECT_EQ(boxes.boxes()[1].help_id, 57349u) << "the postcondition again";
-  EXPECT_EQ(boxes.boxes()[2].text.rfind("Assertion \"0\" failed in file \"framework/SUBMDLG.cpp\"", 0),
-            0u);
+  EXPECT_EQ(
+      boxes.boxes()[2].text.rfind("Assertion \"0\" failed in file \"framework/SUBMDLG.cpp\"", 0),
+      0u);
   std::int32_t method = 0;
   EXPECT_TRUE(os::ReadSettingInt("Contact Info", "Submit Method", method));
   EXPECT_EQ(method, -1);
@@ -340,13 +341,13 @@ TEST_F(Feedback, EMailTravelsInTheReplyPacketBuiltAtClose) {
             "#! rnews " + std::to_string(message.size() - batch_end) + "\n");
   EXPECT_EQ(message.substr(batch_end, head.size()), head);
   // The log, written at OK, closes with its sections of that moment; the summary follows it.
-  const std::string summary_text = "\n*** comp.misc\n1:Hello\n2:Re: Hello\n3:Other\n\n"
-                                   "*** alt.test\n7:Test\n\n";
+  const std::string summary_text =
+      "\n*** comp.misc\n1:Hello\n2:Re: Hello\n3:Other\n\n"
+      "*** alt.test\n7:Test\n\n";
   ASSERT_GT(message.size(), head.size() + summary_text.size());
   EXPECT_EQ(message.substr(message.size() - summary_text.size()), summary_text);
-  const std::string log = message.substr(batch_end + head.size(),
-                                         message.size() - batch_end - head.size() -
-                                             summary_text.size());
+  const std::string log = message.substr(
+      batch_end + head.size(), message.size() - batch_end - head.size() - summary_text.size());
   EXPECT_NE(log.find(" operation OnHelpSuggestion finished, lasted "), std::string::npos);
   const std::size_t ok_begun = log.rfind(" operation OnOK begun\n");
   ASSERT_NE(ok_begun, std::string::npos);
@@ -377,17 +378,13 @@ class FeedbackPrint : public Feedback {
   PrintDialogAnswers printer_;
 };
 
+// The printed lines that hold anything, without the blanks around them.
 std::vector<std::string> TextLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+  for (std::string line : SplitLines(text)) {
+    line.erase(0, line.find_first_not_of(' '));
+    line.erase(line.find_last_not_of(' ') + 1);
     if (!line.empty()) lines.push_back(line);
-    start = end + 1;
   }
   return lines;
 }
@@ -408,10 +405,10 @@ TEST_F(FeedbackPrint, TheReportPrintsOnTheRealPrinterWithTheLogAttached) {
   EXPECT_TRUE(boxes.boxes().empty());
   ASSERT_EQ(printer_.requests().size(), 1u);
   EXPECT_EQ(printer_.requests()[0].hwndOwner, dialog);
-  EXPECT_EQ(printer_.requests()[0].Flags,
-            static_cast<DWORD>(PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE |
-                               PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING | PD_SHOWHELP |
-                               PD_RETURNDC));
+  EXPECT_EQ(
+      printer_.requests()[0].Flags,
+      static_cast<DWORD>(PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE |
+                         PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING | PD_SHOWHELP | PD_RETURNDC));
   EXPECT_EQ(job.title, "Nimbrel Suggestion Report");
 
   const std::vector<std::string> lines = TextLines(job.text);

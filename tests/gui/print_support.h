@@ -23,7 +23,9 @@ class PrintDialogAnswers {
   PrintDialogAnswers& operator=(const PrintDialogAnswers&) = delete;
   ~PrintDialogAnswers();
 
-  void Answer(int answer, DWORD extended_error = 0) { answers_.push_back({answer, extended_error}); }
+  void Answer(int answer, DWORD extended_error = 0) {
+    answers_.push_back({answer, extended_error});
+  }
   const std::vector<PRINTDLGA>& requests() const { return requests_; }
 
  private:
