@@ -1,6 +1,8 @@
 // Dialogs: the dialog procedure, the modal loop, modeless creation, centring, the defaults.
 #include "platform/ui/dialog.h"
 
+#include <commdlg.h>
+
 #include "platform/ui/app.h"
 #include "platform/ui/exchange.h"
 #include "platform/ui/help.h"
@@ -229,6 +231,14 @@ bool Dialog::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) 
   if (msg == WM_INITDIALOG) {
     FillListsFromResource(hwnd(), template_id_);
     result = OnInitDialog();
+    return true;
+  }
+  // The Help button of a common dialog that this dialog owns (the print dialog) asks here: it
+  // shows this dialog's own topic, which tells what the common dialog is for.
+  static const UINT common_dialog_help = ::RegisterWindowMessageA(HELPMSGSTRINGA);
+  if (msg == common_dialog_help) {
+    Dialog::OnCommandHelp(0);
+    result = 0;
     return true;
   }
   return Window::OnMessage(msg, wparam, lparam, result);

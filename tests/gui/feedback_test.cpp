@@ -501,6 +501,14 @@ TEST_F(FeedbackPrint, CancelInThePrintDialogPrintsAndReportsNothing) {
   EXPECT_EQ(boxes.boxes()[0].help_id, 57368u);
   EXPECT_EQ(boxes.boxes()[0].text.rfind("Print dialog box failure.\n\n", 0), 0u);
   EXPECT_TRUE(WaitForPrintedJobs(1, 3).empty());
+
+  // The print dialog's Help button asks its owner, which shows the feedback dialog's topic.
+  HelpRecorder help;
+  dialog = OpenFromMenu(program);
+  ASSERT_NE(dialog, nullptr);
+  ::SendMessageA(dialog, ::RegisterWindowMessageA(HELPMSGSTRINGA), 0, 0);
+  EXPECT_EQ(help.contexts(), std::vector<ULONG_PTR>{0x20000 + 103});
+  Press(dialog, IDCANCEL);
 }
 
 }  // namespace
