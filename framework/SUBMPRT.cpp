@@ -24,6 +24,7 @@ class QrReportPrinter {
   }
 
   void Print(const QrPrintLine& line) {
+    if (page_full_) NextPage();
     const int left = line.indents * indent_;
     if (line.tabbed) {
       // A tabbed line that fails is not worth a box: the next one is tried all the same.
@@ -39,8 +40,8 @@ class QrReportPrinter {
     // The next line must fit whole: a line whose top alone is on the page loses its text.
     if (OnPage(left, position_ + line_height_ - 1)) return;
     position_ = step;
-    if (CheckPageCall(::EndPage(dc_)) && ::StartPage(dc_) <= 0)
-      QrReportError(os::LastError(), MSG_CANNOT_START_PAGE);
+    // The new page is started by the line that needs it, so the last page is never blank.
+    page_full_ = true;
   }
 
   // Ends the last page and, when that worked, the document.
@@ -49,6 +50,12 @@ class QrReportPrinter {
   }
 
  private:
+  void NextPage() {
+    page_full_ = false;
+    if (CheckPageCall(::EndPage(dc_)) && ::StartPage(dc_) <= 0)
+      QrReportError(os::LastError(), MSG_CANNOT_START_PAGE);
+  }
+
   bool OnPage(int left, int top) const {
     return ::PtVisible(dc_, left, top) && top < ::GetDeviceCaps(dc_, VERTRES);
   }
@@ -64,6 +71,7 @@ class QrReportPrinter {
   int indent_ = 0;
   int tab_stop_ = 0;
   int position_ = 0;
+  bool page_full_ = false;
 };
 
 void PrintReport(HDC dc, const QrSubmitReport& report) {

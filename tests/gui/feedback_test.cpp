@@ -410,6 +410,9 @@ TEST_F(FeedbackPrint, TheReportPrintsOnTheRealPrinterWithTheLogAttached) {
       static_cast<DWORD>(PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE |
                          PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING | PD_SHOWHELP | PD_RETURNDC));
   EXPECT_EQ(job.title, "Nimbrel Suggestion Report");
+  ASSERT_FALSE(job.words.empty());
+  EXPECT_EQ(std::count(job.text.begin(), job.text.end(), '\f'), job.words.back().page)
+      << "no blank page at the end";
 
   const std::vector<std::string> lines = TextLines(job.text);
   const std::vector<std::string> report = {"Please mail this report to:",
@@ -455,6 +458,9 @@ TEST_F(FeedbackPrint, ALongProblemReportContinuesOneStepBelowTheTopOfTheNextPage
   EXPECT_TRUE(boxes.boxes().empty());
   EXPECT_EQ(job.title, "Nimbrel Problem Report");
   ASSERT_NE(job.text.find('\f'), std::string::npos) << "a page break";
+  ASSERT_FALSE(job.words.empty());
+  EXPECT_EQ(std::count(job.text.begin(), job.text.end(), '\f'), job.words.back().page)
+      << "no blank page at the end";
 
   // The steps continue in order across the break.
   std::vector<const PrintedWord*> steps;
