@@ -1,0 +1,261 @@
+// Installing for real: the installer driven through our toolkit's dialogs in this process, and
+// nimbrel-setup.exe run from the setup disk, answered from outside as a user would, after which
+// the installed program must start and open a summary.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <functional>
+
+#include "setup/SETUP.h"
+#include "setup/toolkit/inf.h"
+#include "setup/toolkit/progman.h"
+#include "setup/toolkit/resource_ids.h"
+#include "setup/toolkit/win32_toolkit.h"
+#include "tests/setup/setup_support.h"
+
+namespace test {
+namespace {
+
+const char kGroup[] = "Qorvath Offline";
+const char kDefaultDestination[] = "C:\\Win32App\\Nimbrel";
+
+std::string ShortcutPath() { return setup::ProgramGroupFolder(kGroup) + "\\Nimbrel 1.0.lnk"; }
+
+bool ResolveShortcut(const std::string& path, std::string& target, std::string& directory) {
+  IShellLinkA* link = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+    return false;
+  IPersistFile* file = nullptr;
+  bool resolved = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+  if (resolved) {
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char text[MAX_PATH] = {};
+    WIN32_FIND_DATAA found;
+    resolved = SUCCEEDED(file->Load(wide, STGM_READ)) &&
+               link->GetPath(text, MAX_PATH, &found, 0) == S_OK;
+    target = text;
+    resolved = resolved && SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH));
+    directory = text;
+    file->Release();
+  }
+  link->Release();
+  return resolved;
+}
+
+// The disk that the build lays out with the same script as scripts/package.
+std::string SetupDisk() {
+  std::string path = "Z:" NIMBREL_SETUP_DISK "\\";
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// Every file the disk's INF lists, as it names them.
+std::vector<std::string> ListedFiles(const std::string& disk) {
+  std::string text;
+  setup::Inf inf;
+  int bad_line = 0;
+  if (!ReadFileText(disk + "Nimbrel.inf", text) || !inf.Parse(text, bad_line) ||
+      inf.Section("Files") == nullptr)
+    return {};
+  return *inf.Section("Files");
+}
+
+struct FoundWindow {
+  DWORD process;
+  const char* title;
+  HWND hwnd;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lparam) {
+  auto* wanted = reinterpret_cast<FoundWindow*>(lparam);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(hwnd, &process);
+  char title[256] = {};
+  ::GetWindowTextA(hwnd, title, sizeof title);
+  if (process != wanted->process || !::IsWindowVisible(hwnd) ||
+      std::string(title).find(wanted->title) == std::string::npos)
+    return TRUE;
+  wanted->hwnd = hwnd;
+  return FALSE;
+}
+
+// The visible window of `process` whose title holds `title`, once it takes input.
+HWND WaitForWindow(const PROCESS_INFORMATION& process, const char* title) {
+  for (int tries = 0; tries < 600; ++tries) {
+    FoundWindow wanted = {process.dwProcessId, title, nullptr};
+    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&wanted));
+    if (wanted.hwnd != nullptr && ::IsWindowEnabled(wanted.hwnd)) return wanted.hwnd;
+    if (::WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
+  }
+  return nullptr;
+}
+
+bool Start(const std::string& command, const std::string& directory, PROCESS_INFORMATION& process) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string line = command;
+  return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          directory.empty() ? nullptr : directory.c_str(), &startup,
+                          &process) != FALSE;
+}
+
+DWORD WaitForEnd(PROCESS_INFORMATION& process, DWORD milliseconds) {
+  DWORD status = STILL_ACTIVE;
+  if (::WaitForSingleObject(process.hProcess, milliseconds) != WAIT_OBJECT_0)
+    ::TerminateProcess(process.hProcess, 99);
+  else
+    ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return status;
+}
+
+void PostClick(HWND dialog, int id) {
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+// Puts back the prefix's Start menu (and anything else it names) as it was.
+class Undo {
+ public:
+  explicit Undo(std::function<void()> undo) : undo_(std::move(undo)) { undo_(); }
+  ~Undo() { undo_(); }
+
+ private:
+  std::function<void()> undo_;
+};
+
+// Through the real dialogs: Exit and back on the welcome, an empty destination refused, then a
+// directory typed without its backslash.
+TEST(Install, ThroughTheToolkitsDialogsIntoATypedDirectory) {
+  Undo group([] { RemoveTree(setup::ProgramGroupFolder(kGroup)); });
+  ScratchDirectory disk, target;
+  const std::string program(200000, 'N');
+  ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.exe", program));
+  ASSERT_TRUE(WriteFileText(disk.path() + "README.TXT", "Read me.\r\n"));
+  ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\nNimbrel.exe\r\nREADME.TXT\r\n"));
+  char previous[MAX_PATH];
+  ::GetCurrentDirectoryA(sizeof previous, previous);
+  ASSERT_TRUE(::SetCurrentDirectoryA(disk.path().c_str()));
+  const std::string typed = target.path() + "News";
+
+  setup::Win32Toolkit toolkit;
+  UiSteps steps;
+  std::vector<std::string> shown;
+  auto on = [&](int id, std::function<void(HWND)> answer) {
+    steps.When([&toolkit, id] {
+                 return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top());
+               },
+               [&toolkit, answer] { answer(toolkit.dialogs().Top()); });
+  };
+  on(100, [](HWND d) { ClickButton(d, IDC_EXIT); });
+  on(200, [](HWND d) { ClickButton(d, IDOK); });
+  on(100, [](HWND d) { ClickButton(d, IDOK); });
+  on(300, [&](HWND d) {
+    shown.push_back(ControlText(d, IDC_DIRECTORY));
+    ::SetDlgItemTextA(d, IDC_DIRECTORY, "");
+    ClickButton(d, IDOK);
+  });
+  on(6400, [](HWND d) { ClickButton(d, IDOK); });
+  on(300, [&](HWND d) {
+    shown.push_back(ControlText(d, IDC_DIRECTORY));
+    ::SetDlgItemTextA(d, IDC_DIRECTORY, typed.c_str());
+    ClickButton(d, IDOK);
+  });
+  {
+    SetupBoxRecorder boxes;
+    setup::NimbrelSetup installer(toolkit);
+    EXPECT_EQ(installer.Run(""), 0);
+    EXPECT_TRUE(boxes.texts.empty());
+  }
+  ::SetCurrentDirectoryA(previous);
+  EXPECT_TRUE(steps.done());
+  EXPECT_EQ(shown, (std::vector<std::string>{kDefaultDestination, ""}));
+  std::string copied;
+  ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", copied));
+  EXPECT_TRUE(copied == program);
+  EXPECT_TRUE(Exists(typed + "\\README.TXT"));
+  std::string shortcut_target, directory;
+  ASSERT_TRUE(ResolveShortcut(ShortcutPath(), shortcut_target, directory));
+  EXPECT_EQ(shortcut_target, typed + "\\Nimbrel.exe");
+  EXPECT_EQ(directory, typed);
+  EXPECT_EQ(toolkit.HwndFrame(), nullptr) << "the frame is gone at the end";
+}
+
+// The summary the installed program opens: one newsgroup of three articles.
+const char kSummary[] = "\r\n*** comp.misc\r\n12:Hello\r\n13:Re: Hello\r\n14:Other\r\n";
+
+class HomeOfItsOwn {
+ public:
+  explicit HomeOfItsOwn(const std::string& directory) {
+    ::SetEnvironmentVariableA("HOMEDRIVE", directory.substr(0, 2).c_str());
+    ::SetEnvironmentVariableA("HOMEPATH", directory.substr(2).c_str());
+    settings_existed_ = ::RegOpenKeyExA(HKEY_CURRENT_USER, kSettings, 0, KEY_READ, &key_) == 0;
+    if (settings_existed_) ::RegCloseKey(key_);
+  }
+  ~HomeOfItsOwn() {
+    ::SetEnvironmentVariableA("HOMEDRIVE", nullptr);
+    ::SetEnvironmentVariableA("HOMEPATH", nullptr);
+    if (!settings_existed_) ::SHDeleteKeyA(HKEY_CURRENT_USER, kSettings);
+  }
+
+ private:
+  static constexpr const char* kSettings = "Software\\Qorvath\\Nimbrel";
+  bool settings_existed_ = false;
+  HKEY key_ = nullptr;
+};
+
+TEST(Install, FromTheSetupDiskGivesAWorkingProgramAndItsShortcut) {
+  const std::string disk = SetupDisk();
+  const std::vector<std::string> files = ListedFiles(disk);
+  ASSERT_FALSE(files.empty()) << "no setup disk in " << disk;
+  EXPECT_EQ(files.front(), "Nimbrel.exe");
+  Undo installed([] {
+    RemoveTree(setup::ProgramGroupFolder(kGroup));
+    RemoveTree(kDefaultDestination);
+    ::RemoveDirectoryA("C:\\Win32App");
+  });
+
+  PROCESS_INFORMATION setup_process;
+  ASSERT_TRUE(Start("\"" + disk + "nimbrel-setup.exe\"", disk, setup_process));
+  HWND welcome = WaitForWindow(setup_process, "Welcome");
+  ASSERT_NE(welcome, nullptr) << "the welcome never showed";
+  PostClick(welcome, IDOK);
+  HWND destination = WaitForWindow(setup_process, "Destination Directory");
+  ASSERT_NE(destination, nullptr);
+  EXPECT_EQ(ControlText(destination, IDC_DIRECTORY), kDefaultDestination);
+  PostClick(destination, IDOK);
+  EXPECT_EQ(WaitForEnd(setup_process, 60000), 0u);
+
+  const std::string installed_in = std::string(kDefaultDestination) + "\\";
+  for (const std::string& file : files) {
+    std::string original, copy;
+    ASSERT_TRUE(ReadFileText(disk + file, original)) << file;
+    ASSERT_TRUE(ReadFileText(installed_in + file, copy)) << file << " was not installed";
+    EXPECT_TRUE(copy == original) << file << " differs from the disk's";
+  }
+  std::string target, directory;
+  ASSERT_TRUE(ResolveShortcut(ShortcutPath(), target, directory));
+  EXPECT_EQ(target, installed_in + "Nimbrel.exe");
+  EXPECT_EQ(directory, kDefaultDestination);
+
+  // The installed program starts from its shortcut's target and opens a summary.
+  ScratchDirectory home;
+  HomeOfItsOwn own_home(home.path());
+  ASSERT_TRUE(WriteFileText(home.path() + "summary.txt", kSummary));
+  PROCESS_INFORMATION program;
+  ASSERT_TRUE(Start("\"" + target + "\" " + home.path() + "summary.txt", directory, program));
+  HWND main_window = WaitForWindow(program, "Newsgroups in");
+  EXPECT_NE(main_window, nullptr) << "the installed program did not show the summary";
+  if (main_window != nullptr) ::PostMessageA(main_window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForEnd(program, 30000), 0u);
+}
+
+}  // namespace
+}  // namespace test
