@@ -21,9 +21,8 @@ const int kVitalOption = 1;
 const int kReplaceItemOption = 1024;
 
 // Without these the installer ends at once, saying nothing.
-const char* const kRequiredRegistryFunctions[] = {"RegCloseKey",   "RegCreateKeyA",
-                                                  "RegDeleteKeyA", "RegOpenKeyA",
-                                                  "RegQueryValueA", "RegSetValueA"};
+const char* const kRequiredRegistryFunctions[] = {"RegCloseKey", "RegCreateKeyA",  "RegDeleteKeyA",
+                                                  "RegOpenKeyA", "RegQueryValueA", "RegSetValueA"};
 const char* const kOptionalRegistryFunctions[] = {"RegCreateKeyExA",  "RegOpenKeyExA",
                                                   "RegQueryValueExA", "RegSetValueExA",
                                                   "RegEnumKeyA",      "RegQueryInfoKeyA"};
@@ -69,8 +68,7 @@ DialogEvent ClassifyEvent(const char* event) {
 NimbrelSetup::~NimbrelSetup() { FreeRegistryLibrary(); }
 
 int NimbrelSetup::Run(const char* command_line) {
-  if (StartUp(command_line) && Welcome() && Destination() && CopyFiles() &&
-      CreateProgramGroup()) {
+  if (StartUp(command_line) && Welcome() && Destination() && CopyFiles() && CreateProgramGroup()) {
     FreeRegistryLibrary();
     End();
   }
@@ -200,8 +198,7 @@ bool NimbrelSetup::CopyFiles() {
   toolkit_.ResetCopyList();
   if (!Check(toolkit_.FAddSectionFilesToCopyList(kFilesSection, copySourceDirectory.c_str(),
                                                  destinationDirectory.c_str())) ||
-      !Check(toolkit_.FAddToBillboardList(kDialogLibrary, kBillboardDialog, "FModelessDlgProc",
-                                          5)))
+      !Check(toolkit_.FAddToBillboardList(kDialogLibrary, kBillboardDialog, "FModelessDlgProc", 5)))
     return false;
   toolkit_.ProSetPos(155, 130);
   if (!Check(toolkit_.FRestoreCursor(previous))) return false;

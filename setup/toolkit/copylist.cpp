@@ -230,11 +230,11 @@ int CopyOneFile(const CopyEntry& entry, CopyProgress& progress) {
   if (result != kCopyDone) {
     ::DeleteFileA(temp_path);
     if (result != kCopyInterrupted)
-      ShowSetupError(progress.window(),
-                     FormatText(result == kCopyCannotRead ? IDS_COPY_CANNOT_READ
-                                                          : IDS_COPY_CANNOT_WRITE,
-                                result == kCopyCannotRead ? entry.source : entry.destination,
-                                SystemErrorText(error)));
+      ShowSetupError(
+          progress.window(),
+          FormatText(result == kCopyCannotRead ? IDS_COPY_CANNOT_READ : IDS_COPY_CANNOT_WRITE,
+                     result == kCopyCannotRead ? entry.source : entry.destination,
+                     SystemErrorText(error)));
   }
   return result;
 }

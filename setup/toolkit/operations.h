@@ -9,11 +9,10 @@ namespace setup {
 // Results of copying the copy list: 0 is success, every positive value a failure.
 enum CopyResult : int {
   kCopyDone = 0,
-  kCopyNothingOpen = 1,     // no INF open, or the section named is not in it
-  kCopySourceMissing = 2,   // a listed file is not on the setup disk
-  kCopyCannotRead = 3,      // a listed file could not be read
-  kCopyCannotWrite = 4,     // the destination could not be made or written
-  kCopyInterrupted = 5,     // the program was asked to quit while copying
+  kCopySourceMissing = 2,  // a listed file is not on the setup disk
+  kCopyCannotRead = 3,     // a listed file could not be read
+  kCopyCannotWrite = 4,    // the destination could not be made or written
+  kCopyInterrupted = 5,    // the program was asked to quit while copying
 };
 
 // Every operation whose name begins with F returns whether it succeeded.
@@ -49,8 +48,8 @@ class Toolkit {
   virtual void ResetCopyList() = 0;
   virtual bool FAddSectionFilesToCopyList(const char* section, const char* source_directory,
                                           const char* destination_directory) = 0;
-  virtual bool FAddToBillboardList(const char* dialog_library, int dialog_id,
-                                   const char* procedure, int ticks) = 0;
+  virtual bool FAddToBillboardList(const char* dialog_library, int dialog_id, const char* procedure,
+                                   int ticks) = 0;
   virtual void ProSetPos(int x, int y) = 0;
   virtual int GrcCopyFilesInCopyList(HINSTANCE instance) = 0;
 

@@ -68,8 +68,8 @@ bool CreateProgramGroup(const std::string& group) {
 
 bool ShowProgramGroup(const std::string& group) {
   const std::string folder = ProgramGroupFolder(group);
-  const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES
-                                          : ::GetFileAttributesA(folder.c_str());
+  const DWORD attributes =
+      folder.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
   ::SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATHA | SHCNF_FLUSHNOWAIT, folder.c_str(), nullptr);

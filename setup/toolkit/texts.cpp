@@ -14,7 +14,8 @@ int SystemMessageBox(void*, HWND owner, const std::string& text, const std::stri
 MessageBoxHandler current_box = {SystemMessageBox, nullptr};
 
 void ReplaceAll(std::string& text, const std::string& mark, const std::string& by) {
-  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+  for (std::size_t at = text.find(mark); at != std::string::npos;
+       at = text.find(mark, at + by.size()))
     text.replace(at, mark.size(), by);
 }
 

@@ -22,8 +22,7 @@ struct MessageBoxHandler {
 };
 // Installs `routine` (the real MessageBoxA when null) and returns the handler it replaces.
 MessageBoxHandler SetSetupMessageBoxRoutine(MessageBoxRoutine routine, void* context);
-int ShowSetupMessageBox(HWND owner, const std::string& text, const std::string& caption,
-                        UINT type);
+int ShowSetupMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 // A stop box with the toolkit's caption.
 void ShowSetupError(HWND owner, const std::string& text);
 

@@ -104,8 +104,7 @@ bool Win32Toolkit::FRestoreCursor(HCURSOR previous) {
 
 void Win32Toolkit::DoMsgBox(const char* text, const char* caption, UINT type) {
   HWND owner = dialogs_.Top() != nullptr ? dialogs_.Top() : frame_.hwnd();
-  ShowSetupMessageBox(owner, text != nullptr ? text : "", caption != nullptr ? caption : "",
-                      type);
+  ShowSetupMessageBox(owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type);
 }
 
 // The INF's directory becomes "STF_SRCDIR", where the files it lists are copied from.

@@ -30,14 +30,15 @@ bool ResolveShortcut(const std::string& path, std::string& target, std::string& 
                                 reinterpret_cast<void**>(&link))))
     return false;
   IPersistFile* file = nullptr;
-  bool resolved = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+  bool resolved =
+      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
   if (resolved) {
     wchar_t wide[MAX_PATH];
     ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
     char text[MAX_PATH] = {};
     WIN32_FIND_DATAA found;
-    resolved = SUCCEEDED(file->Load(wide, STGM_READ)) &&
-               link->GetPath(text, MAX_PATH, &found, 0) == S_OK;
+    resolved =
+        SUCCEEDED(file->Load(wide, STGM_READ)) && link->GetPath(text, MAX_PATH, &found, 0) == S_OK;
     target = text;
     resolved = resolved && SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH));
     directory = text;
@@ -139,7 +140,8 @@ TEST(Install, ThroughTheToolkitsDialogsIntoATypedDirectory) {
   const std::string program(200000, 'N');
   ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.exe", program));
   ASSERT_TRUE(WriteFileText(disk.path() + "README.TXT", "Read me.\r\n"));
-  ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\nNimbrel.exe\r\nREADME.TXT\r\n"));
+  ASSERT_TRUE(
+      WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\nNimbrel.exe\r\nREADME.TXT\r\n"));
   char previous[MAX_PATH];
   ::GetCurrentDirectoryA(sizeof previous, previous);
   ASSERT_TRUE(::SetCurrentDirectoryA(disk.path().c_str()));
@@ -149,10 +151,11 @@ TEST(Install, ThroughTheToolkitsDialogsIntoATypedDirectory) {
   UiSteps steps;
   std::vector<std::string> shown;
   auto on = [&](int id, std::function<void(HWND)> answer) {
-    steps.When([&toolkit, id] {
-                 return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top());
-               },
-               [&toolkit, answer] { answer(toolkit.dialogs().Top()); });
+    steps.When(
+        [&toolkit, id] {
+          return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top());
+        },
+        [&toolkit, answer] { answer(toolkit.dialogs().Top()); });
   };
   on(100, [](HWND d) { ClickButton(d, IDC_EXIT); });
   on(200, [](HWND d) { ClickButton(d, IDOK); });

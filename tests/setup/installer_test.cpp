@@ -55,12 +55,17 @@ TEST(InstallerEvents, AreClassifiedByTheirFirstTwoLetters) {
     const char* event;
     DialogEvent expected;
   } cases[] = {
-      {"CONTINUE", DialogEvent::kContinue}, {"EXIT", DialogEvent::kExit},
-      {"CANCEL", DialogEvent::kCancel},     {"BACK", DialogEvent::kBack},
-      {"REACTIVATE", DialogEvent::kOther},  {"", DialogEvent::kOther},
-      {"C", DialogEvent::kOther},           {"COFFEE", DialogEvent::kContinue},
+      {"CONTINUE", DialogEvent::kContinue},
+      {"EXIT", DialogEvent::kExit},
+      {"CANCEL", DialogEvent::kCancel},
+      {"BACK", DialogEvent::kBack},
+      {"REACTIVATE", DialogEvent::kOther},
+      {"", DialogEvent::kOther},
+      {"C", DialogEvent::kOther},
+      {"COFFEE", DialogEvent::kContinue},
       // Only the sum counts: "OC" adds up as "CO" does.
-      {"OC", DialogEvent::kContinue},       {"\xC8\xC8", DialogEvent::kOther},
+      {"OC", DialogEvent::kContinue},
+      {"\xC8\xC8", DialogEvent::kOther},
   };
   for (const auto& c : cases) EXPECT_EQ(setup::ClassifyEvent(c.event), c.expected) << c.event;
 }
@@ -104,8 +109,8 @@ TEST_F(InstallerSteps, WithNoChangeInstallsIntoTheDefaultDirectory) {
 }
 
 TEST_F(InstallerSteps, ExitOnTheWelcomeAsksAndContinueBringsTheWelcomeBack) {
-  toolkit.answers = {{100, "EXIT"}, {200, "CONTINUE"}, {100, "CANCEL"}, {200, "CANCEL"},
-                     {100, "REACTIVATE"}, {100, "EXIT"}, {200, "EXIT"}};
+  toolkit.answers = {{100, "EXIT"},       {200, "CONTINUE"}, {100, "CANCEL"}, {200, "CANCEL"},
+                     {100, "REACTIVATE"}, {100, "EXIT"},     {200, "EXIT"}};
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 200, 100, 200, 100, 100, 200}));
   EXPECT_FALSE(toolkit.Copied()) << "nothing is copied after Exit";
@@ -114,16 +119,17 @@ TEST_F(InstallerSteps, ExitOnTheWelcomeAsksAndContinueBringsTheWelcomeBack) {
 }
 
 TEST_F(InstallerSteps, BackOrCancelShowTheDestinationAgainWithTheTextReset) {
-  toolkit.answers = {{100, "CONTINUE"}, {300, "BACK", "D:\\Elsewhere"},
-                     {300, "CANCEL", "E:\\Other"}, {300, "EXIT"}, {200, "CONTINUE"},
+  toolkit.answers = {{100, "CONTINUE"},
+                     {300, "BACK", "D:\\Elsewhere"},
+                     {300, "CANCEL", "E:\\Other"},
+                     {300, "EXIT"},
+                     {200, "CONTINUE"},
                      {300, "CONTINUE", "C:\\Apps\\News"}};
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 300, 300, 200, 300, 5000}));
-  EXPECT_EQ(toolkit.destination_shown,
-            std::vector<std::string>(4, "C:\\Win32App\\Nimbrel"));
+  EXPECT_EQ(toolkit.destination_shown, std::vector<std::string>(4, "C:\\Win32App\\Nimbrel"));
   EXPECT_EQ(destination, "C:\\Apps\\News\\");
-  EXPECT_TRUE(
-      Has(toolkit.calls, "FAddSectionFilesToCopyList Files A:\\ C:\\Apps\\News\\"));
+  EXPECT_TRUE(Has(toolkit.calls, "FAddSectionFilesToCopyList Files A:\\ C:\\Apps\\News\\"));
   EXPECT_TRUE(Has(toolkit.calls, ItemCall("C:\\Apps\\News\\Nimbrel.exe")));
 }
 
@@ -133,7 +139,9 @@ TEST_F(InstallerSteps, RefusesUnusableDestinationsAndReturnsToTheDestination) {
     SCOPED_TRACE(refused);
     toolkit = ScriptedToolkit();
     toolkit.source_directory = "A:\\SETUP\\";
-    toolkit.answers = {{100, "CONTINUE"}, {300, "CONTINUE", refused}, {6400, "CONTINUE"},
+    toolkit.answers = {{100, "CONTINUE"},
+                       {300, "CONTINUE", refused},
+                       {6400, "CONTINUE"},
                        {300, "CONTINUE", "D:\\News\\"}};
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 6400, 300, 5000}));
@@ -145,9 +153,8 @@ TEST_F(InstallerSteps, RefusesUnusableDestinationsAndReturnsToTheDestination) {
 }
 
 TEST_F(InstallerSteps, ExitOnTheBadPathNoticeAsksThenShowsTheNoticeAgain) {
-  toolkit.answers = {{100, "CONTINUE"}, {300, "CONTINUE", ""},  {6400, "EXIT"},
-                     {200, "CONTINUE"}, {6400, "REACTIVATE"}, {6400, "CANCEL"},
-                     {300, "EXIT"},     {200, "EXIT"}};
+  toolkit.answers = {{100, "CONTINUE"},    {300, "CONTINUE", ""}, {6400, "EXIT"}, {200, "CONTINUE"},
+                     {6400, "REACTIVATE"}, {6400, "CANCEL"},      {300, "EXIT"},  {200, "EXIT"}};
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 6400, 200, 6400, 6400, 300, 200}));
   EXPECT_FALSE(toolkit.Copied());
@@ -213,8 +220,8 @@ TEST_F(InstallerSteps, EndsWithoutAWordWhenTheFrameOrTheRegistryLibraryIsMissing
   toolkit = ScriptedToolkit();
   toolkit.frame_result = 0;
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(toolkit.calls, (std::vector<std::string>{"InitializeFrame /quiet now",
-                                                     "TerminateFrame", "TerminateInstall"}));
+  EXPECT_EQ(toolkit.calls, (std::vector<std::string>{"InitializeFrame /quiet now", "TerminateFrame",
+                                                     "TerminateInstall"}));
 
   toolkit = ScriptedToolkit();
   NimbrelSetup installer(toolkit);

@@ -40,8 +40,8 @@ bool ScriptedToolkit::FDoDialogExt(HWND, const char* dialog_library, int dialog_
                                    const char* procedure, const char* help_library, int help_id,
                                    const char* help_procedure) {
   calls.push_back("FDoDialogExt " + Text(dialog_library) + " " + std::to_string(dialog_id) + " " +
-                  Text(procedure) + " " + Text(help_library) + " " + std::to_string(help_id) +
-                  " " + Text(help_procedure));
+                  Text(procedure) + " " + Text(help_library) + " " + std::to_string(help_id) + " " +
+                  Text(help_procedure));
   dialogs.push_back(dialog_id);
   if (dialog_id == 300) destination_shown.push_back(symbols_.Value("EditTextIn"));
   if (dialog_id == fail_dialog) return false;
@@ -57,8 +57,8 @@ bool ScriptedToolkit::FDoDialogExt(HWND, const char* dialog_library, int dialog_
   const Answer answer = answers.front();
   answers.pop_front();
   if (dialog_id == 300)
-    symbols_.Set("EditTextOut", answer.typed != nullptr ? answer.typed
-                                                        : symbols_.Value("EditTextIn"));
+    symbols_.Set("EditTextOut",
+                 answer.typed != nullptr ? answer.typed : symbols_.Value("EditTextIn"));
   return symbols_.Set("DLGEVENT", answer.event);
 }
 
@@ -101,9 +101,8 @@ bool ScriptedToolkit::FAddSectionFilesToCopyList(const char* section, const char
 
 bool ScriptedToolkit::FAddToBillboardList(const char* dialog_library, int dialog_id,
                                           const char* procedure, int ticks) {
-  calls.push_back("FAddToBillboardList " + Text(dialog_library) + " " +
-                  std::to_string(dialog_id) + " " + Text(procedure) + " " +
-                  std::to_string(ticks));
+  calls.push_back("FAddToBillboardList " + Text(dialog_library) + " " + std::to_string(dialog_id) +
+                  " " + Text(procedure) + " " + std::to_string(ticks));
   return true;
 }
 
@@ -116,31 +115,28 @@ int ScriptedToolkit::GrcCopyFilesInCopyList(HINSTANCE) {
   return copy_result;
 }
 
-bool ScriptedToolkit::FCreateProgManGroup(const char* group, const char* group_file,
-                                          int options) {
+bool ScriptedToolkit::FCreateProgManGroup(const char* group, const char* group_file, int options) {
   calls.push_back("FCreateProgManGroup " + Text(group) + " [" + Text(group_file) + "] " +
                   std::to_string(options));
   return true;
 }
 
-bool ScriptedToolkit::FShowProgManGroup(const char* group, const char* show_command,
-                                        int options) {
+bool ScriptedToolkit::FShowProgManGroup(const char* group, const char* show_command, int options) {
   calls.push_back("FShowProgManGroup " + Text(group) + " " + Text(show_command) + " " +
                   std::to_string(options));
   return true;
 }
 
-bool ScriptedToolkit::FCreateProgManItem(const char* group, const char* item,
-                                         const char* command, int options) {
-  calls.push_back("FCreateProgManItem " + Text(group) + " [" + Text(item) + "] " +
-                  Text(command) + " " + std::to_string(options));
+bool ScriptedToolkit::FCreateProgManItem(const char* group, const char* item, const char* command,
+                                         int options) {
+  calls.push_back("FCreateProgManItem " + Text(group) + " [" + Text(item) + "] " + Text(command) +
+                  " " + std::to_string(options));
   return true;
 }
 
 bool ScriptedToolkit::Copied() const {
-  return std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
-    return call == "GrcCopyFilesInCopyList";
-  });
+  return std::any_of(calls.begin(), calls.end(),
+                     [](const std::string& call) { return call == "GrcCopyFilesInCopyList"; });
 }
 
 }  // namespace test

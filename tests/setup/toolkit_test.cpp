@@ -63,23 +63,36 @@ TEST(ToolkitValidDir, AcceptsFullPathsOfNamesWindowsAllows) {
     const char* directory;
     bool usable;
   } cases[] = {
-      {"C:\\Win32App\\Nimbrel", true}, {"C:\\Apps\\News\\", true},  {"d:\\", true},
-      {"C:\\My Programs\\News 2", true}, {"", false},              {"News", false},
-      {"C:", false},                   {"C:News", false},          {"\\\\server\\share", false},
-      {"C:\\Apps\\<News>", false},     {"C:\\Apps\\\\News", false}, {"C:\\Apps\\..\\News", false},
-      {"C:\\Apps\\News.", false},      {"C:\\con\\News", false},   {"C:\\Apps/News", false},
-      {"1:\\Apps", false},             {"C:\\Apps\\Ne\tws", false},
+      {"C:\\Win32App\\Nimbrel", true},
+      {"C:\\Apps\\News\\", true},
+      {"d:\\", true},
+      {"C:\\My Programs\\News 2", true},
+      {"", false},
+      {"News", false},
+      {"C:", false},
+      {"C:News", false},
+      {"\\\\server\\share", false},
+      {"C:\\Apps\\<News>", false},
+      {"C:\\Apps\\\\News", false},
+      {"C:\\Apps\\..\\News", false},
+      {"C:\\Apps\\News.", false},
+      {"C:\\con\\News", false},
+      {"C:\\Apps/News", false},
+      {"1:\\Apps", false},
+      {"C:\\Apps\\Ne\tws", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(setup::IsUsableDirectory(c.directory), c.usable) << c.directory;
+  for (const auto& c : cases)
+    EXPECT_EQ(setup::IsUsableDirectory(c.directory), c.usable) << c.directory;
   EXPECT_FALSE(setup::IsUsableDirectory("C:\\" + std::string(200, 'a')));
 }
 
 TEST(ToolkitInf, ReadsSectionsAndRefusesPathsThatLeaveTheDestination) {
   setup::Inf inf;
   int bad_line = 0;
-  ASSERT_TRUE(inf.Parse("; what setup copies\r\n\r\n[Files]\r\nNimbrel.exe\r\n  help\\index.html "
-                        "\r\n[Other]\r\nREADME.TXT",
-                        bad_line));
+  ASSERT_TRUE(
+      inf.Parse("; what setup copies\r\n\r\n[Files]\r\nNimbrel.exe\r\n  help\\index.html "
+                "\r\n[Other]\r\nREADME.TXT",
+                bad_line));
   ASSERT_NE(inf.Section("FILES"), nullptr);
   EXPECT_EQ(*inf.Section("files"), (std::vector<std::string>{"Nimbrel.exe", "help\\index.html"}));
   EXPECT_EQ(inf.Section("Missing"), nullptr);
@@ -88,11 +101,16 @@ TEST(ToolkitInf, ReadsSectionsAndRefusesPathsThatLeaveTheDestination) {
     const char* text;
     int line;
   } bad[] = {
-      {"Nimbrel.exe\n", 1},           {"[Files]\nC:\\Windows\\x.dll\n", 2},
-      {"[Files]\n\\x.dll\n", 2},      {"[Files]\n..\\x.dll\n", 2},
-      {"[Files]\na\\..\\..\\b\n", 2}, {"[Files]\nok\n\nx:y\n", 4},
-      {"[Files\n", 1},                {"[Files]\n[files]\n", 2},
-      {"[Files]\nhelp\\\n", 2},       {"[]\n", 1},
+      {"Nimbrel.exe\n", 1},
+      {"[Files]\nC:\\Windows\\x.dll\n", 2},
+      {"[Files]\n\\x.dll\n", 2},
+      {"[Files]\n..\\x.dll\n", 2},
+      {"[Files]\na\\..\\..\\b\n", 2},
+      {"[Files]\nok\n\nx:y\n", 4},
+      {"[Files\n", 1},
+      {"[Files]\n[files]\n", 2},
+      {"[Files]\nhelp\\\n", 2},
+      {"[]\n", 1},
   };
   for (const auto& c : bad) {
     EXPECT_FALSE(inf.Parse(c.text, bad_line)) << c.text;
@@ -109,8 +127,9 @@ class ToolkitWindows : public testing::Test {
   // Shows a dialog and answers it with `button` once it waits.
   std::string Answer(int id, const char* procedure, int button, int help = 0) {
     UiSteps steps;
-    steps.When([&] { return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top()); },
-               [&] { ClickButton(toolkit.dialogs().Top(), button); });
+    steps.When(
+        [&] { return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top()); },
+        [&] { ClickButton(toolkit.dialogs().Top(), button); });
     EXPECT_TRUE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, id, procedure, kLibrary, help,
                                      help != 0 ? "FHelpDlgProc" : nullptr));
     EXPECT_TRUE(steps.done());
@@ -224,7 +243,8 @@ TEST_F(ToolkitWindows, OpeningTheInfSetsTheSourceDirectoryAndABadOneSaysWhichLin
   EXPECT_EQ(Symbol(toolkit, "STF_SRCDIR"), disk.path());
   EXPECT_TRUE(boxes.texts.empty());
 
-  ASSERT_TRUE(WriteFileText(disk.path() + "Bad.inf", "[Files]\r\nNimbrel.exe\r\n..\\..\\x.dll\r\n"));
+  ASSERT_TRUE(
+      WriteFileText(disk.path() + "Bad.inf", "[Files]\r\nNimbrel.exe\r\n..\\..\\x.dll\r\n"));
   EXPECT_FALSE(toolkit.FOpenInf((disk.path() + "Bad.inf").c_str(), 1, 0));
   EXPECT_FALSE(toolkit.FOpenInf((disk.path() + "Missing.inf").c_str(), 1, 0));
   ASSERT_EQ(boxes.texts.size(), 2u);
@@ -240,7 +260,8 @@ class ToolkitCopy : public ToolkitWindows {
     ToolkitWindows::SetUp();
     std::string large(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7919 >> 5);
-    files = {{"Nimbrel.exe", large}, {"README.TXT", "Read me.\r\n"},
+    files = {{"Nimbrel.exe", large},
+             {"README.TXT", "Read me.\r\n"},
              {"help\\pages\\index.html", "<html></html>\r\n"}};
     std::string inf = "[Files]\r\n";
     ASSERT_TRUE(setup::MakeDirectories(disk.path() + "help\\pages"));
@@ -252,8 +273,8 @@ class ToolkitCopy : public ToolkitWindows {
     ASSERT_TRUE(toolkit.FOpenInf((disk.path() + "Nimbrel.inf").c_str(), 1, 0));
     destination = target.path() + "Apps\\News\\";
     toolkit.ResetCopyList();
-    ASSERT_TRUE(toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(),
-                                                   destination.c_str()));
+    ASSERT_TRUE(
+        toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(), destination.c_str()));
     ASSERT_TRUE(toolkit.FAddToBillboardList(kLibrary, 5000, "FModelessDlgProc", 5));
     toolkit.ProSetPos(155, 130);
   }
