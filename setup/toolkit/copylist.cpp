@@ -14,11 +14,6 @@ namespace {
 const DWORD kChunkSize = 64 * 1024;
 const int kGaugeSteps = 1000;
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
 bool FileSize(const std::string& path, std::uint64_t& size) {
@@ -139,6 +134,11 @@ void CopyProgress::ShowBillboardFor(double share) {
   billboard_ = Dialogs::CreateModeless(frame_, list_.billboards_[index].dialog_id);
   billboard_index_ = index;
   if (billboard_ != nullptr) ::ShowWindow(billboard_, SW_SHOWNA);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool MakeDirectories(const std::string& directory) {

@@ -47,6 +47,8 @@ class CopyList {
   friend class CopyProgress;
 };
 
+// The directory part of a path, without its last backslash; empty when there is none.
+std::string DirectoryOf(const std::string& path);
 // Makes `directory` and every missing directory above it.
 bool MakeDirectories(const std::string& directory);
 

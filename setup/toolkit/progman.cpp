@@ -13,11 +13,6 @@
 namespace setup {
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::wstring Wide(const std::string& text) {
   const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
   std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 1, L'\0');

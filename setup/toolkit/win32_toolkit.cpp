@@ -16,11 +16,6 @@ const int kReplaceItemOption = 1024;
 // The INF's own size limit: a setup disk's INF is a few hundred bytes.
 const DWORD kLargestInf = 1024 * 1024;
 
-std::string DirectoryWithBackslash(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool ReadWholeFile(const std::string& path, std::string& text) {
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -121,7 +116,8 @@ bool Win32Toolkit::FOpenInf(const char* path, int, int) {
     ShowSetupError(frame_.hwnd(), FormatText(IDS_INF_BAD_LINE, path, std::to_string(bad_line)));
     return false;
   }
-  return symbols_.Set("STF_SRCDIR", DirectoryWithBackslash(path));
+  const std::string directory = DirectoryOf(path);
+  return symbols_.Set("STF_SRCDIR", directory.empty() ? directory : directory + "\\");
 }
 
 bool Win32Toolkit::FValidDir(const char* directory) {

@@ -24,30 +24,6 @@ const char kDefaultDestination[] = "C:\\Win32App\\Nimbrel";
 
 std::string ShortcutPath() { return setup::ProgramGroupFolder(kGroup) + "\\Nimbrel 1.0.lnk"; }
 
-bool ResolveShortcut(const std::string& path, std::string& target, std::string& directory) {
-  IShellLinkA* link = nullptr;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link))))
-    return false;
-  IPersistFile* file = nullptr;
-  bool resolved =
-      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
-  if (resolved) {
-    wchar_t wide[MAX_PATH];
-    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char text[MAX_PATH] = {};
-    WIN32_FIND_DATAA found;
-    resolved =
-        SUCCEEDED(file->Load(wide, STGM_READ)) && link->GetPath(text, MAX_PATH, &found, 0) == S_OK;
-    target = text;
-    resolved = resolved && SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH));
-    directory = text;
-    file->Release();
-  }
-  link->Release();
-  return resolved;
-}
-
 // The disk that the build lays out with the same script as scripts/package.
 std::string SetupDisk() {
   std::string path = "Z:" NIMBREL_SETUP_DISK "\\";
@@ -185,7 +161,7 @@ TEST(Install, ThroughTheToolkitsDialogsIntoATypedDirectory) {
   EXPECT_TRUE(copied == program);
   EXPECT_TRUE(Exists(typed + "\\README.TXT"));
   std::string shortcut_target, directory;
-  ASSERT_TRUE(ResolveShortcut(ShortcutPath(), shortcut_target, directory));
+  ASSERT_TRUE(ReadShortcut(ShortcutPath(), shortcut_target, directory));
   EXPECT_EQ(shortcut_target, typed + "\\Nimbrel.exe");
   EXPECT_EQ(directory, typed);
   EXPECT_EQ(toolkit.HwndFrame(), nullptr) << "the frame is gone at the end";
@@ -244,7 +220,7 @@ TEST(Install, FromTheSetupDiskGivesAWorkingProgramAndItsShortcut) {
     EXPECT_TRUE(copy == original) << file << " differs from the disk's";
   }
   std::string target, directory;
-  ASSERT_TRUE(ResolveShortcut(ShortcutPath(), target, directory));
+  ASSERT_TRUE(ReadShortcut(ShortcutPath(), target, directory));
   EXPECT_EQ(target, installed_in + "Nimbrel.exe");
   EXPECT_EQ(directory, kDefaultDestination);
 

@@ -64,6 +64,9 @@ class UiSteps {
   bool running_ = false;
 };
 
+// The target and working directory a shortcut file holds, read back through the shell.
+bool ReadShortcut(const std::string& path, std::string& target, std::string& directory);
+
 // Clicks button `id` of `dialog` as the user would.
 void ClickButton(HWND dialog, int id);
 // A dialog that takes input again: the one waiting for its answer.

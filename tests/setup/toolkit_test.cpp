@@ -23,30 +23,6 @@ std::string Symbol(setup::Win32Toolkit& toolkit, const char* name) {
   return value;
 }
 
-// The target and working directory a shortcut file holds, read through the shell.
-bool ReadShortcut(const std::string& path, std::string& target, std::string& directory) {
-  IShellLinkA* link = nullptr;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link))))
-    return false;
-  IPersistFile* file = nullptr;
-  bool read = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
-  if (read) {
-    wchar_t wide[MAX_PATH];
-    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char text[MAX_PATH] = {};
-    read = SUCCEEDED(file->Load(wide, STGM_READ)) &&
-           SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH));
-    target = text;
-    text[0] = '\0';
-    read = read && SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH));
-    directory = text;
-    file->Release();
-  }
-  link->Release();
-  return read;
-}
-
 TEST(ToolkitSymbols, GiveTheWholeLengthSoThatAnOverflowShows) {
   setup::Symbols symbols;
   EXPECT_FALSE(symbols.Set("", "x"));
