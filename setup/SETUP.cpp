@@ -17,7 +17,7 @@ const char kHelpProcedure[] = "FHelpDlgProc";
 const int kHelpDialog = 900;
 const int kBillboardDialog = 5000;
 const int kBillboardEventBufferSize = 16;
-const int kVitalOption = 1;
+const int kGroupOptions = 1;
 const int kReplaceItemOption = 1024;
 
 // Without these the installer ends at once, saying nothing.
@@ -212,8 +212,8 @@ bool NimbrelSetup::CreateProgramGroup() {
   const HCURSOR previous = toolkit_.HShowWaitCursor();
   const std::string item = ItemName(kItemText, "");
   const std::string command = destinationDirectory + kProgramName;
-  return Check(toolkit_.FCreateProgManGroup(kGroupName, "", kVitalOption)) &&
-         Check(toolkit_.FShowProgManGroup(kGroupName, "1", kVitalOption)) &&
+  return Check(toolkit_.FCreateProgManGroup(kGroupName, "", kGroupOptions)) &&
+         Check(toolkit_.FShowProgManGroup(kGroupName, "1", kGroupOptions)) &&
          Check(toolkit_.FCreateProgManItem(kGroupName, item.c_str(), command.c_str(),
                                            kReplaceItemOption)) &&
          Check(toolkit_.FRestoreCursor(previous)) && CloseDialogs(1);

@@ -98,20 +98,20 @@ void PostClick(HWND dialog, int id) {
                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
-// Puts back the prefix's Start menu (and anything else it names) as it was.
-class Undo {
+// Removes what an install makes in the prefix, before the test and after it.
+class CleanBeforeAndAfter {
  public:
-  explicit Undo(std::function<void()> undo) : undo_(std::move(undo)) { undo_(); }
-  ~Undo() { undo_(); }
+  explicit CleanBeforeAndAfter(std::function<void()> clean) : clean_(std::move(clean)) { clean_(); }
+  ~CleanBeforeAndAfter() { clean_(); }
 
  private:
-  std::function<void()> undo_;
+  std::function<void()> clean_;
 };
 
 // Through the real dialogs: Exit and back on the welcome, an empty destination refused, then a
 // directory typed without its backslash.
 TEST(Install, ThroughTheToolkitsDialogsIntoATypedDirectory) {
-  Undo group([] { RemoveTree(setup::ProgramGroupFolder(kGroup)); });
+  CleanBeforeAndAfter group([] { RemoveTree(setup::ProgramGroupFolder(kGroup)); });
   ScratchDirectory disk, target;
   const std::string program(200000, 'N');
   ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.exe", program));
@@ -195,7 +195,7 @@ TEST(Install, FromTheSetupDiskGivesAWorkingProgramAndItsShortcut) {
   const std::vector<std::string> files = ListedFiles(disk);
   ASSERT_FALSE(files.empty()) << "no setup disk in " << disk;
   EXPECT_EQ(files.front(), "Nimbrel.exe");
-  Undo installed([] {
+  CleanBeforeAndAfter installed([] {
     RemoveTree(setup::ProgramGroupFolder(kGroup));
     RemoveTree(kDefaultDestination);
     ::RemoveDirectoryA("C:\\Win32App");
@@ -234,6 +234,33 @@ TEST(Install, FromTheSetupDiskGivesAWorkingProgramAndItsShortcut) {
   EXPECT_NE(main_window, nullptr) << "the installed program did not show the summary";
   if (main_window != nullptr) ::PostMessageA(main_window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForEnd(program, 30000), 0u);
+}
+
+// What the shell shows of the installer on the disk: its icon and its version.
+TEST(Install, TheSetupProgramCarriesItsIconAndVersion) {
+  const std::string program = SetupDisk() + "nimbrel-setup.exe";
+  HMODULE module = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << program;
+  EXPECT_NE(::FindResourceA(module, MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_GROUP_ICON)),
+            nullptr);
+  ::FreeLibrary(module);
+
+  DWORD unused = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(program.c_str(), &unused);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(::GetFileVersionInfoA(program.c_str(), 0, size, info.data()));
+  auto value = [&](const char* name) {
+    char* text = nullptr;
+    UINT length = 0;
+    const std::string key = std::string("\\StringFileInfo\\040904E4\\") + name;
+    return ::VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&text), &length)
+               ? std::string(text)
+               : std::string();
+  };
+  EXPECT_EQ(value("FileDescription"), "Nimbrel 1.0 Setup");
+  EXPECT_EQ(value("ProductVersion"), "1.0");
+  EXPECT_EQ(value("OriginalFilename"), "nimbrel-setup.exe");
 }
 
 }  // namespace
