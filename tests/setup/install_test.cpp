@@ -108,53 +108,67 @@ class CleanBeforeAndAfter {
   std::function<void()> clean_;
 };
 
-// Through the real dialogs: Exit and back on the welcome, an empty destination refused, then a
-// directory typed without its backslash.
-TEST(Install, ThroughTheToolkitsDialogsIntoATypedDirectory) {
-  CleanBeforeAndAfter group([] { RemoveTree(setup::ProgramGroupFolder(kGroup)); });
-  ScratchDirectory disk, target;
-  const std::string program(200000, 'N');
-  ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.exe", program));
-  ASSERT_TRUE(WriteFileText(disk.path() + "README.TXT", "Read me.\r\n"));
-  ASSERT_TRUE(
-      WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\nNimbrel.exe\r\nREADME.TXT\r\n"));
-  char previous[MAX_PATH];
-  ::GetCurrentDirectoryA(sizeof previous, previous);
-  ASSERT_TRUE(::SetCurrentDirectoryA(disk.path().c_str()));
-  const std::string typed = target.path() + "News";
+// The installer in this process over our toolkit, from a small disk of its own, its dialogs
+// answered by clicks.
+class InstallThroughDialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.exe", program));
+    ASSERT_TRUE(WriteFileText(disk.path() + "README.TXT", "Read me.\r\n"));
+    ASSERT_TRUE(
+        WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\nNimbrel.exe\r\nREADME.TXT\r\n"));
+    ::GetCurrentDirectoryA(sizeof previous_directory, previous_directory);
+    ASSERT_TRUE(::SetCurrentDirectoryA(disk.path().c_str()));
+  }
+  void TearDown() override { ::SetCurrentDirectoryA(previous_directory); }
 
-  setup::Win32Toolkit toolkit;
-  UiSteps steps;
-  std::vector<std::string> shown;
-  auto on = [&](int id, std::function<void(HWND)> answer) {
+  // Answers dialog `id` with `answer` when it is next on top and waiting.
+  void On(int id, std::function<void(HWND)> answer) {
     steps.When(
-        [&toolkit, id] {
+        [this, id] {
           return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top());
         },
-        [&toolkit, answer] { answer(toolkit.dialogs().Top()); });
-  };
-  on(100, [](HWND d) { ClickButton(d, IDC_EXIT); });
-  on(200, [](HWND d) { ClickButton(d, IDOK); });
-  on(100, [](HWND d) { ClickButton(d, IDOK); });
-  on(300, [&](HWND d) {
-    shown.push_back(ControlText(d, IDC_DIRECTORY));
-    ::SetDlgItemTextA(d, IDC_DIRECTORY, "");
-    ClickButton(d, IDOK);
-  });
-  on(6400, [](HWND d) { ClickButton(d, IDOK); });
-  on(300, [&](HWND d) {
-    shown.push_back(ControlText(d, IDC_DIRECTORY));
-    ::SetDlgItemTextA(d, IDC_DIRECTORY, typed.c_str());
-    ClickButton(d, IDOK);
-  });
-  {
-    SetupBoxRecorder boxes;
+        [this, id, answer] {
+          dialogs_seen.push_back(id);
+          answer(toolkit.dialogs().Top());
+        });
+  }
+  void Type(HWND dialog, const std::string& text) {
+    shown.push_back(ControlText(dialog, IDC_DIRECTORY));
+    ::SetDlgItemTextA(dialog, IDC_DIRECTORY, text.c_str());
+    ClickButton(dialog, IDOK);
+  }
+  void Run() {
     setup::NimbrelSetup installer(toolkit);
     EXPECT_EQ(installer.Run(""), 0);
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(steps.done()) << "a dialog never showed";
+    EXPECT_EQ(toolkit.HwndFrame(), nullptr) << "the frame is gone at the end";
   }
-  ::SetCurrentDirectoryA(previous);
-  EXPECT_TRUE(steps.done());
+
+  CleanBeforeAndAfter group{[] { RemoveTree(setup::ProgramGroupFolder(kGroup)); }};
+  ScratchDirectory disk, target;
+  const std::string program = std::string(200000, 'N');
+  const std::string typed = target.path() + "News";
+  char previous_directory[MAX_PATH] = {};
+  setup::Win32Toolkit toolkit;
+  SetupBoxRecorder boxes;
+  UiSteps steps;
+  std::vector<int> dialogs_seen;
+  // What the destination field held each time it was answered.
+  std::vector<std::string> shown;
+};
+
+// Exit and back on the welcome, an empty destination refused, then a directory typed without
+// its backslash.
+TEST_F(InstallThroughDialogs, IntoATypedDirectory) {
+  On(100, [](HWND d) { ClickButton(d, IDC_EXIT); });
+  On(200, [](HWND d) { ClickButton(d, IDOK); });
+  On(100, [](HWND d) { ClickButton(d, IDOK); });
+  On(300, [this](HWND d) { Type(d, ""); });
+  On(6400, [](HWND d) { ClickButton(d, IDOK); });
+  On(300, [this](HWND d) { Type(d, typed); });
+  Run();
+  EXPECT_TRUE(boxes.texts.empty());
   EXPECT_EQ(shown, (std::vector<std::string>{kDefaultDestination, ""}));
   std::string copied;
   ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", copied));
@@ -164,7 +178,24 @@ TEST(Install, ThroughTheToolkitsDialogsIntoATypedDirectory) {
   ASSERT_TRUE(ReadShortcut(ShortcutPath(), shortcut_target, directory));
   EXPECT_EQ(shortcut_target, typed + "\\Nimbrel.exe");
   EXPECT_EQ(directory, typed);
-  EXPECT_EQ(toolkit.HwndFrame(), nullptr) << "the frame is gone at the end";
+}
+
+// The read-me's place is taken by a directory: the copy fails part-way, setup says why, shows
+// that it did not complete, and makes no group; nothing half-written is left.
+TEST_F(InstallThroughDialogs, ACopyThatFailsPartWayTakesTheFailurePath) {
+  ASSERT_TRUE(setup::MakeDirectories(typed + "\\README.TXT"));
+  On(100, [](HWND d) { ClickButton(d, IDOK); });
+  On(300, [this](HWND d) { Type(d, typed); });
+  On(400, [](HWND d) { ClickButton(d, IDOK); });
+  Run();
+  EXPECT_EQ(dialogs_seen, (std::vector<int>{100, 300, 400}));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("README.TXT"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}));
+  std::string copied;
+  ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", copied));
+  EXPECT_TRUE(copied == program);
+  EXPECT_FALSE(Exists(setup::ProgramGroupFolder(kGroup)));
 }
 
 // The summary the installed program opens: one newsgroup of three articles.
