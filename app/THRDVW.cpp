@@ -1,9 +1,12 @@
-// The thread view: filling a pane by status, its layout, and selecting all or nothing.
+// The thread view: filling a pane by status, its layout, and selecting all, nothing or the
+// threads whose subject matches a text.
 #include "app/THRDVW.h"
 
 #include <windows.h>
 
+#include "app/SELMDLG.h"
 #include "app/SPLITTER.h"
+#include "app/SUBJMTCH.h"
 #include "app/SUMMFILE.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
@@ -124,6 +127,10 @@ bool QrThreadView::OnCommand(UINT id, UINT code, HWND control) {
     OnDeselectAll();
     return true;
   }
+  if (control == nullptr && id == kIdSelectMatching) {
+    OnSelectMatching();
+    return true;
+  }
   return QrFormView::OnCommand(id, code, control);
 }
 
@@ -143,6 +150,39 @@ void QrThreadView::SelectEvery(bool select) {
   if (listbox == nullptr) return;
   // Index -1 stands for every item, first to last, in one message.
   ::SendMessageA(listbox, LB_SETSEL, select ? TRUE : FALSE, -1);
+}
+
+void QrThreadView::OnSelectMatching() {
+  QrOperationScope scope(*this, "OnSelectMatching");
+  auto* frame = dynamic_cast<QrSplitter*>(GetParentFrame());
+  const int row = PaneRow();
+  if (frame == nullptr || row < 0) return;
+  QrSelectMatchingDlg dialog(*frame, row);
+  dialog.DoModal();
+}
+
+int QrThreadView::SelectMatching(const std::string& text, bool match_case, bool select) {
+  HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
+  QR_ASSERT(listbox != 0);
+  if (listbox == nullptr) return 0;
+  ::SendMessageA(listbox, WM_SETREDRAW, FALSE, 0);
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  int matched = 0;
+  std::string line;
+  for (LRESULT item = 0; item < count; ++item) {
+    const LRESULT length = ::SendMessageA(listbox, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
+    if (length < 0) continue;
+    line.assign(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT copied = ::SendMessageA(listbox, LB_GETTEXT, static_cast<WPARAM>(item),
+                                          reinterpret_cast<LPARAM>(line.data()));
+    line.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    if (!QrSubjectMatches(QrListedSubject(line), text, match_case)) continue;
+    ::SendMessageA(listbox, LB_SETSEL, select ? TRUE : FALSE, item);
+    ++matched;
+  }
+  ::SendMessageA(listbox, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(listbox, nullptr, TRUE);
+  return matched;
 }
 
 void QrThreadView::OnSelchangeThreadList() {
