@@ -166,6 +166,9 @@ int QrThreadView::SelectMatching(const std::string& text, bool match_case, bool 
   QR_ASSERT(listbox != 0);
   if (listbox == nullptr) return 0;
   ::SendMessageA(listbox, WM_SETREDRAW, FALSE, 0);
+  // Selecting a line moves the caret to it; the user's place in the list stays instead.
+  const LRESULT caret = ::SendMessageA(listbox, LB_GETCARETINDEX, 0, 0);
+  const LRESULT top = ::SendMessageA(listbox, LB_GETTOPINDEX, 0, 0);
   const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
   int matched = 0;
   std::string line;
@@ -180,6 +183,8 @@ int QrThreadView::SelectMatching(const std::string& text, bool match_case, bool 
     ::SendMessageA(listbox, LB_SETSEL, select ? TRUE : FALSE, item);
     ++matched;
   }
+  if (caret != LB_ERR) ::SendMessageA(listbox, LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
+  if (top != LB_ERR) ::SendMessageA(listbox, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
   ::SendMessageA(listbox, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(listbox, nullptr, TRUE);
   return matched;

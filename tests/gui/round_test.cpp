@@ -234,6 +234,9 @@ TEST_F(Round, SelectMatchingInTheTopPaneAndInAllPanesSavesExactlyTheMatchingThre
     for (int row = 0; row < 3; ++row)
       EXPECT_EQ(SelectedLines(PaneList(*thread_doc, row)), expected[row]) << "row " << row;
     EXPECT_FALSE(expected[0].empty());
+    HWND top = PaneList(*thread_doc, 0);
+    EXPECT_EQ(::SendMessageA(top, LB_GETTOPINDEX, 0, 0), 0) << "the list stays where it was";
+    EXPECT_EQ(::SendMessageA(top, LB_GETCARETINDEX, 0, 0), 0);
 
     // A word in its own case, in every pane.
     ::SendDlgItemMessageA(dialog, kIdMatchCase, BM_SETCHECK, BST_CHECKED, 0);
