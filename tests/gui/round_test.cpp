@@ -172,14 +172,11 @@ TEST_F(Round, NextNewsgroupThroughTheRealPacketSavesWhatTheMouseSaves) {
 // the dialog picked.
 TEST_F(Round, SelectMatchingInTheTopPaneAndInAllPanesSavesExactlyTheMatchingThreads) {
   REQUIRE_REAL_DATA();
-  const std::string second_day = RealSecondDayPath();
-  if (second_day.empty()) GTEST_SKIP() << "the second day's summary is missing";
   BoxRecorder boxes;
   HelpRecorder help;
-  const std::string packet = RealPacket();
   const int line = 2;
-  SaveEveryThirdThread(packet, line);
-  RealPacket(second_day);
+  const std::string packet = SecondDayPacket(line);
+  if (packet.empty()) GTEST_SKIP() << "the second day's summary is missing";
   RunningProgram program(packet);
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
@@ -285,7 +282,7 @@ TEST_F(Round, SelectMatchingInTheTopPaneAndInAllPanesSavesExactlyTheMatchingThre
   const std::multiset<std::string>& written = saved.at(group_name);
   EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), wanted);
   EXPECT_EQ(written.size(), wanted.size());
-  for (const auto& [name, articles] : ArticlesOf(second_day)) {
+  for (const auto& [name, articles] : ArticlesOf(RealSecondDayPath())) {
     if (name == group_name) continue;
     EXPECT_EQ(saved.at(name), articles) << name;
   }
@@ -401,23 +398,15 @@ TEST_F(Program, DroppingPacketsOnTheMainWindowOpensEachAsFileOpenWould) {
 // The select-matching dialog over a thread window of the real summary, for scripts/screenshot.
 TEST_F(Round, DISABLED_PictureOfTheMatchingDialog) {
   REQUIRE_REAL_DATA();
-  const std::string second_day = RealSecondDayPath();
-  if (second_day.empty()) GTEST_SKIP() << "the second day's summary is missing";
   BoxRecorder boxes;
-  const std::string packet = RealPacket();
-  SaveEveryThirdThread(packet, 2);
-  RealPacket(second_day);
+  const std::string packet = SecondDayPacket(2);
+  if (packet.empty()) GTEST_SKIP() << "the second day's summary is missing";
   RunningProgram program(packet);
-  QrSummaryGroupDoc* document = program.ActiveDocument();
-  ASSERT_NE(document, nullptr);
-  ::MoveWindow(program.frame().hwnd(), 20, 20, 900, 700, TRUE);
-  QrThreadDoc* thread_doc = DoubleClick(*document, 2);
+  QrThreadDoc* thread_doc = OpenForThePicture(program, 2);
   ASSERT_NE(thread_doc, nullptr);
-  ::MoveWindow(FrameOf(*thread_doc), 10, 10, 640, 520, TRUE);
-  thread_doc->UpdateAllViews(nullptr);
   FocusOn(PaneList(*thread_doc, 0));
   WhenWindowShows("Select Matching Threads", [&](HWND dialog) {
-    ::SetWindowPos(dialog, nullptr, 420, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::SetWindowPos(dialog, nullptr, 440, 350, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     TypeInto(::GetDlgItem(dialog, kIdMatchText), "windows");
     ::SendDlgItemMessageA(dialog, kIdMatchAllPanes, BM_SETCHECK, BST_CHECKED, 0);
     Click(dialog, kIdMatchSelect);

@@ -118,6 +118,28 @@ class ThreadWindow : public Program {
     }
     QrThreadDatabaseIndex::Instance().Save();
   }
+  // The packet of the real summary's second day after a first day that saved every third
+  // thread of the newsgroup on `line`; "" when the second day's summary is missing.
+  std::string SecondDayPacket(int line) {
+    const std::string second_day = RealSecondDayPath();
+    if (second_day.empty()) return "";
+    const std::string packet = RealPacket();
+    SaveEveryThirdThread(packet, line);
+    RealPacket(second_day);
+    return packet;
+  }
+  // The thread window of the newsgroup on `line`, placed in a main window sized for a
+  // picture of the screen.
+  static QrThreadDoc* OpenForThePicture(RunningProgram& program, int line) {
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    if (document == nullptr) return nullptr;
+    ::MoveWindow(program.frame().hwnd(), 20, 20, 900, 700, TRUE);
+    QrThreadDoc* thread_doc = DoubleClick(*document, line);
+    if (thread_doc == nullptr) return nullptr;
+    ::MoveWindow(FrameOf(*thread_doc), 40, 30, 640, 520, TRUE);
+    thread_doc->UpdateAllViews(nullptr);
+    return thread_doc;
+  }
   // The records of a newsgroup's database file: subject to date and mark.
   std::map<std::string, std::string> MarksOf(const std::string& group) {
     std::map<std::string, std::string> marks;

@@ -249,21 +249,12 @@ TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
 // saves every third thread of a newsgroup as read, so all three panes have threads.
 TEST_F(ThreadWindow, DISABLED_PictureOfTheSecondDay) {
   REQUIRE_REAL_DATA();
-  const std::string second_day = RealSecondDayPath();
-  if (second_day.empty()) GTEST_SKIP() << "the second day's summary is missing";
   BoxRecorder boxes;
-  const std::string packet = RealPacket();
-  SaveEveryThirdThread(packet, 2);
-  RealPacket(second_day);
+  const std::string packet = SecondDayPacket(2);
+  if (packet.empty()) GTEST_SKIP() << "the second day's summary is missing";
   RunningProgram program(packet);
-  QrSummaryGroupDoc* document = program.ActiveDocument();
-  ASSERT_NE(document, nullptr);
-  ::MoveWindow(program.frame().hwnd(), 20, 20, 900, 700, TRUE);
-  QrThreadDoc* thread_doc = DoubleClick(*document, 2);
+  QrThreadDoc* thread_doc = OpenForThePicture(program, 2);
   ASSERT_NE(thread_doc, nullptr);
-  HWND frame = FrameOf(*thread_doc);
-  ::MoveWindow(frame, 40, 30, 640, 520, TRUE);
-  thread_doc->UpdateAllViews(nullptr);
   ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, 1);
   FocusOn(PaneList(*thread_doc, 0));
   ShowForThePicture();
