@@ -7,14 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
 
 #include "app/SELMDLG.h"
-#include "app/SPLITTER.h"
 #include "platform/ui/help.h"
 #include "tests/gui/thread_fixture.h"
 
