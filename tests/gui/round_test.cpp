@@ -330,6 +330,15 @@ TEST_F(Round, EnterOpensTheSelectedNewsgroupSpaceTogglesAndTheArrowsMoveInAPane)
   HWND top = PaneList(*thread_doc, 0);
   ASSERT_EQ(::GetFocus(), top);
   ASSERT_EQ(PaneItems(*thread_doc, 0).size(), 3u);
+  // The thread window's Edit menu offers the round's commands after its own two.
+  HMENU edit = ::GetSubMenu(::GetMenu(program.frame().hwnd()), 1);
+  std::vector<UINT> items;
+  for (int i = 0; i < ::GetMenuItemCount(edit); ++i) items.push_back(::GetMenuItemID(edit, i));
+  EXPECT_EQ(items, (std::vector<UINT>{kIdSelectThreads, kIdDeselectThreads, 0, kIdSelectMatching,
+                                      0, kIdNextNewsgroup}));
+  program.frame().SetMessageText(kIdNextNewsgroup);
+  EXPECT_EQ(program.frame().statusBar.text(),
+            "Close this newsgroup and open the next one not yet viewed");
   // In the multiple-selection list the arrows move the caret and leave the selection alone;
   // Space toggles the thread under the caret.
   PressKey(VK_SPACE);
