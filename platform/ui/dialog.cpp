@@ -37,11 +37,24 @@ RECT WorkAreaOf(HWND hwnd) {
   return monitor.rcWork;
 }
 
+// Centres `hwnd` over `around`, kept within `work`, so that no part of it is off the screen.
+void CenterOver(HWND hwnd, const RECT& around, const RECT& work) {
+  RECT own;
+  ::GetWindowRect(hwnd, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  int left = around.left + (around.right - around.left - width) / 2;
+  int top = around.top + (around.bottom - around.top - height) / 2;
+  if (left + width > work.right) left = work.right - width;
+  if (top + height > work.bottom) top = work.bottom - height;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  ::SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
-Dialog::Dialog(UINT template_id, Window* parent) : template_id_(template_id), parent_(parent) {}
-
-HWND Dialog::OwnerWindow(Window* parent, bool for_modal) const {
+HWND OwnerWindowFor(Window* parent, bool for_modal) {
   HWND owner = parent != nullptr ? parent->hwnd() : nullptr;
   if (owner == nullptr && for_modal) owner = ::GetActiveWindow();
   if (owner == nullptr && App::Current() != nullptr && App::Current()->main_window() != nullptr)
@@ -49,9 +62,42 @@ HWND Dialog::OwnerWindow(Window* parent, bool for_modal) const {
   return owner != nullptr ? TopLevelOf(owner) : nullptr;
 }
 
+bool RunModalLoop(HWND window, const std::function<bool()>& ended) {
+  App* app = App::Current();
+  MSG msg;
+  while (!ended()) {
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (app != nullptr) app->DoIdleWork();
+      if (!ended() && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    if (app != nullptr) {
+      app->ProcessMessage(msg);
+      continue;
+    }
+    Window* object = Window::FromHandle(window);
+    if (object == nullptr || !object->PreTranslateMessage(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  return true;
+}
+
+void CenterInWorkArea(HWND hwnd) {
+  const RECT work = WorkAreaOf(hwnd);
+  CenterOver(hwnd, work, work);
+}
+
+Dialog::Dialog(UINT template_id, Window* parent) : template_id_(template_id), parent_(parent) {}
+
 bool Dialog::Create(Window* parent) {
   HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
-                                   OwnerWindow(parent, false), DialogProcedure,
+                                   OwnerWindowFor(parent, false), DialogProcedure,
                                    reinterpret_cast<LPARAM>(this));
   return hwnd != nullptr;
 }
@@ -65,7 +111,7 @@ bool Dialog::CreateChild(HWND parent, UINT id) {
 }
 
 INT_PTR Dialog::DoModal() {
-  HWND owner = OwnerWindow(parent_, true);
+  HWND owner = OwnerWindowFor(parent_, true);
   running_modal_ = true;
   ended_ = false;
   result_ = -1;
@@ -79,7 +125,8 @@ INT_PTR Dialog::DoModal() {
   if (disable_owner) ::EnableWindow(owner, FALSE);
   if (!ended_) {
     ::ShowWindow(hwnd, SW_SHOW);
-    RunModalLoop();
+    // The program is ending when the loop sees WM_QUIT: the dialog gives way.
+    if (!RunModalLoop(hwnd, [this] { return ended_; })) EndDialog(IDCANCEL);
   }
   // The owner comes back before the dialog goes, so that it is activated in its place.
   if (disable_owner) ::EnableWindow(owner, TRUE);
@@ -87,30 +134,6 @@ INT_PTR Dialog::DoModal() {
   ::DestroyWindow(hwnd);
   running_modal_ = false;
   return result_;
-}
-
-void Dialog::RunModalLoop() {
-  App* app = App::Current();
-  MSG msg;
-  while (!ended_) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (app != nullptr) app->DoIdleWork();
-      if (!ended_ && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
-      continue;
-    }
-    if (msg.message == WM_QUIT) {
-      // The program is ending: the dialog gives way, and the main loop sees the quit too.
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      EndDialog(IDCANCEL);
-      break;
-    }
-    if (app != nullptr) {
-      app->ProcessMessage(msg);
-    } else if (!::IsDialogMessageA(hwnd(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
 }
 
 void Dialog::EndDialog(int result) {
@@ -131,18 +154,7 @@ void Dialog::CenterWindow() {
   RECT around = work;
   if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
     ::GetWindowRect(owner, &around);
-  RECT own;
-  ::GetWindowRect(hwnd(), &own);
-  const int width = own.right - own.left;
-  const int height = own.bottom - own.top;
-  int left = around.left + (around.right - around.left - width) / 2;
-  int top = around.top + (around.bottom - around.top - height) / 2;
-  // Kept within the work area, so no part of the dialog is off the screen.
-  if (left + width > work.right) left = work.right - width;
-  if (top + height > work.bottom) top = work.bottom - height;
-  if (left < work.left) left = work.left;
-  if (top < work.top) top = work.top;
-  ::SetWindowPos(hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CenterOver(hwnd(), around, work);
 }
 
 void Dialog::DoDataExchange(DataExchange&) {}
