@@ -1,9 +1,14 @@
 // Dialogs: the dialog procedure, the modal loop, modeless creation, centring, the defaults.
 #include "platform/ui/dialog.h"
 
+#include <commdlg.h>
+
 #include "platform/ui/app.h"
 #include "platform/ui/exchange.h"
 #include "platform/ui/help.h"
+
+#include <cstring>
+#include <string>
 
 namespace win {
 
@@ -50,6 +55,33 @@ void CenterOver(HWND hwnd, const RECT& around, const RECT& work) {
   if (left < work.left) left = work.left;
   if (top < work.top) top = work.top;
   ::SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Fills the dialog's drop-down lists from its "LISTITEMS" resource, if it has one: for each list
+// a 16-bit control id and its entries as zero-ended texts, closed by an empty text; a control
+// id of 0 ends the resource.
+void FillListsFromResource(HWND dialog, UINT template_id) {
+  HMODULE module = ::GetModuleHandleA(nullptr);
+  HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(template_id), "LISTITEMS");
+  if (found == nullptr) return;
+  HGLOBAL loaded = ::LoadResource(module, found);
+  const char* at = loaded != nullptr ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+  if (at == nullptr) return;
+  const char* const end = at + ::SizeofResource(module, found);
+  while (end - at >= 2) {
+    WORD control_id;
+    std::memcpy(&control_id, at, sizeof control_id);
+    at += sizeof control_id;
+    if (control_id == 0) return;
+    HWND list = ::GetDlgItem(dialog, control_id);
+    while (at < end && *at != '\0') {
+      const std::size_t length = ::strnlen(at, static_cast<std::size_t>(end - at));
+      const std::string entry(at, length);
+      ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+      at += length + 1;
+    }
+    ++at;
+  }
 }
 
 }  // namespace
@@ -209,7 +241,16 @@ LRESULT Dialog::OnHelpHitTest(POINT) { return kHelpBaseDialog + help_id(); }
 
 bool Dialog::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (msg == WM_INITDIALOG) {
+    FillListsFromResource(hwnd(), template_id_);
     result = OnInitDialog();
+    return true;
+  }
+  // The Help button of a common dialog that this dialog owns (the print dialog) asks here: it
+  // shows this dialog's own topic, which tells what the common dialog is for.
+  static const UINT common_dialog_help = ::RegisterWindowMessageA(HELPMSGSTRINGA);
+  if (msg == common_dialog_help) {
+    Dialog::OnCommandHelp(0);
+    result = 0;
     return true;
   }
   return Window::OnMessage(msg, wparam, lparam, result);

@@ -78,6 +78,11 @@ bool PackWithArchiver(const std::string& packet, const std::string& file) {
                     os::QuoteCommandArgument(packet) + " " + os::QuoteCommandArgument(file));
 }
 
+bool ExtractWithArchiver(const std::string& packet, const std::string& dir) {
+  return RunAndWait(os::QuoteCommandArgument(ArchiverPath()) + " x -y -bd " +
+                    os::QuoteCommandArgument("-o" + dir) + " " + os::QuoteCommandArgument(packet));
+}
+
 std::vector<std::string> ListWithArchiver(const std::string& packet) {
   return ZipMemberNames(ReadFileBytes(packet));
 }

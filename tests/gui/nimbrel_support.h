@@ -55,6 +55,8 @@ std::string RealSummaryPath();
 std::string RealSecondDayPath();
 // Packs `file` into `packet` with the real archiver, waiting for it; true when it worked.
 bool PackWithArchiver(const std::string& packet, const std::string& file);
+// Unpacks `packet` into `dir` with the real archiver, waiting for it; true when it worked.
+bool ExtractWithArchiver(const std::string& packet, const std::string& dir);
 // The members of a ZIP file as the real archiver lists them.
 std::vector<std::string> ListWithArchiver(const std::string& packet);
 
