@@ -101,6 +101,8 @@ int QrSumMainFrame::OnCreate(CREATESTRUCTA* create) {
   }
   win::LoadBarState(*this, kGeometry);
   RecalcLayout();
+  // Packets dropped from the file manager open as File Open opens them.
+  AcceptDroppedFiles(true);
   return 0;
 }
 
