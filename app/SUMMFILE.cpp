@@ -133,8 +133,8 @@ bool QrWriteGroupStart(os::TextFile& file, const std::string& name) {
   return file.WriteString("\n*** " + name);
 }
 
-bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, const std::string& subject) {
-  return file.WriteString("\n" + std::to_string(number) + ":" + subject);
+bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, std::string_view subject) {
+  return file.WriteString("\n" + std::to_string(number) + ":" + std::string(subject));
 }
 
 bool QrWriteGroupEnd(os::TextFile& file) { return file.WriteString("\n"); }
