@@ -1,6 +1,8 @@
 // Reading and writing the summary text file, and the group summaries it is read into.
 #include "app/SUMMFILE.h"
 
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -133,8 +135,24 @@ bool QrWriteGroupStart(os::TextFile& file, const std::string& name) {
   return file.WriteString("\n*** " + name);
 }
 
+// The line is put together by hand, number and all, and handed over at once: the save writes
+// one for every article of the summary.
 bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, std::string_view subject) {
-  return file.WriteString("\n" + std::to_string(number) + ":" + std::string(subject));
+  char digits[24];
+  char* first = std::end(digits);
+  *--first = ':';
+  do {
+    *--first = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  *--first = '\n';
+  const std::string_view start(first, static_cast<std::size_t>(std::end(digits) - first));
+  char line[160];
+  if (start.size() + subject.size() > sizeof line)
+    return file.WriteString(start) && file.WriteString(subject);
+  std::memcpy(line, start.data(), start.size());
+  std::memcpy(line + start.size(), subject.data(), subject.size());
+  return file.WriteString(std::string_view(line, start.size() + subject.size()));
 }
 
 bool QrWriteGroupEnd(os::TextFile& file) { return file.WriteString("\n"); }

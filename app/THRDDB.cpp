@@ -103,7 +103,7 @@ bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::
   return true;
 }
 
-std::string DateText(os::Seconds time) {
+const std::string& DateText(os::Seconds time) {
   static os::Seconds last_time = 0;
   static std::string last_text;
   if (!last_text.empty() && time == last_time) return last_text;
@@ -381,8 +381,10 @@ bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {
   for (const QrThreadRecord& record : records) {
     const os::Seconds age_in_days = (now - record.time) / kSecondsPerDay;
     if (age_in_days > threadExpiration) continue;
-    if (!file.WriteString(DateText(record.time) + "\t" + record.mark + "\t" + record.subject +
-                          "\n"))
+    const char mark[] = {'\t', record.mark, '\t'};
+    if (!file.WriteString(DateText(record.time)) ||
+        !file.WriteString(std::string_view(mark, sizeof mark)) ||
+        !file.WriteString(record.subject) || !file.WriteString("\n"))
       return false;
   }
   return true;

@@ -1,8 +1,8 @@
 // Measures reading, threading and classifying a summary, and writing the reduced summary with
 // the marks of every thread, against a bare line-by-line read of the same file.
 //
-// With `--profile open` or `--profile save` it runs only that step at a million articles, a few
-// times over, for a profiler to watch.
+// With `--profile open`, `--profile save` or `--profile databases` it runs only that step at a
+// million articles, a few times over, for a profiler to watch.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -118,6 +118,13 @@ class DatabaseSnapshot {
   std::vector<std::pair<std::string, std::string>> files_;
 };
 
+// What reading the newsgroups' databases alone takes, within the open.
+void ReadDatabases(std::size_t newsgroups) {
+  QrThreadDatabaseIndex::Instance().Reset();
+  for (std::size_t group = 0; group < newsgroups; ++group)
+    QrThreadDatabase database("comp.bench.group" + std::to_string(group));
+}
+
 struct Figures {
   double bare = 0, text_read = 0, open = 0, save = 0, databases = 0;
   double open_ratio = 0, save_ratio = 0;
@@ -135,12 +142,7 @@ Run MeasureRun(const std::string& summary, const std::string& reduced,
   Run run;
   run.bare = Seconds([&] { lines += BareRead(summary); });
   run.text_read = Seconds([&] { lines += TextFileRead(summary); });
-  // What reading the newsgroups' databases alone takes, within the open.
-  QrThreadDatabaseIndex::Instance().Reset();
-  run.databases = Seconds([&] {
-    for (std::size_t group = 0; group < generated.newsgroups; ++group)
-      QrThreadDatabase database("comp.bench.group" + std::to_string(group));
-  });
+  run.databases = Seconds([&] { ReadDatabases(generated.newsgroups); });
   QrLog::Instance().DiscardEntries();
   QrGroupSummaryList list;
   const std::size_t before = bench::HeapInUse();
@@ -209,7 +211,9 @@ void Profile(const std::string& dir, const std::string& step) {
   constexpr int kProfileRuns = 20;
   for (int i = 0; i < kProfileRuns; ++i) {
     snapshot.Restore();
-    if (step == "open" || list.GetCount() == 0) {
+    if (step == "databases") {
+      ReadDatabases(generated.newsgroups);
+    } else if (step == "open" || list.GetCount() == 0) {
       list.DeleteAll();
       Open(summary, list);
     }
