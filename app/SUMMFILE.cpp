@@ -34,10 +34,10 @@ bool WriteThread(os::TextFile& file, const QrGroupSummary& group, const QrThread
                  QrThreadDatabase& marks) {
   const bool listed_in_viewed = group.viewed && !thread.notListed;
   if (listed_in_viewed && !thread.selected) {
-    marks.SetMark(thread.subject, false);
+    marks.SetMark(thread.subject, false, thread.subjectHash);
     return true;
   }
-  if (listed_in_viewed) marks.SetMark(thread.subject, true);
+  if (listed_in_viewed) marks.SetMark(thread.subject, true, thread.subjectHash);
   for (QrArticleNumber number : thread.articles)
     if (!QrWriteArticle(file, number, thread.subject)) return false;
   return true;
@@ -72,7 +72,7 @@ void QrGroupSummary::AddArticle(QrArticleNumber number, std::string_view subject
   QrThread* thread = threads->Add(number, subject);
   if (thread == nullptr) return;
   ++threadCount;
-  const int status = database->Lookup(thread->subject);
+  const int status = database->Lookup(thread->subject, thread->subjectHash);
   thread->status = static_cast<std::uint8_t>(status);
   if (status != QrThread::New) thread->selected = status == QrThread::PreviouslyRead;
 }

@@ -110,6 +110,7 @@ QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
   QrThread* thread = new (piece) QrThread;
   if (!subject.empty()) std::memcpy(piece + kSubjectAt, subject.data(), subject.size());
   thread->subject = QrSubjectText(std::string_view(piece + kSubjectAt, subject.size()));
+  thread->subjectHash = hash;
   thread->articles.numbers_ = reinterpret_cast<QrArticleNumber*>(piece + kNumbersAt);
   thread->articles.capacity_ = kInlineNumbers;
   thread->articles.numbers_[0] = number;

@@ -55,6 +55,7 @@ struct QrThread {
 
   QrArticleNumbers articles;
   QrSubjectText subject;
+  std::uint32_t subjectHash = 0;  // QrHashFolded(subject), by which databases find it too
   std::uint8_t status = New;
   bool selected = false;
   bool replyOnly = true;
