@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -65,10 +66,17 @@ std::string_view QrNormalizeSubject(std::string_view subject, bool& was_reply) {
 }
 
 std::string QrThread::LineText() const {
-  std::string line = std::to_string(static_cast<int>(articles.size()));
+  std::string line;
+  WriteLineText(line);
+  return line;
+}
+
+void QrThread::WriteLineText(std::string& line) const {
+  char count[16];
+  const char* end = std::to_chars(count, count + sizeof count, static_cast<int>(articles.size())).ptr;
+  line.assign(count, static_cast<std::size_t>(end - count));
   line += replyOnly ? "\tRe: " : "\t";
   line += subject;
-  return line;
 }
 
 QrThread* QrThreadList::Add(QrArticleNumber number, std::string_view subject) {

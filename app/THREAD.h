@@ -52,6 +52,8 @@ struct QrThread {
 
   // The message count, a tab and the subject, with "Re: " before it for a thread of replies.
   std::string LineText() const;
+  // The same into `line`, whose room is used again.
+  void WriteLineText(std::string& line) const;
 
   QrArticleNumbers articles;
   QrSubjectText subject;
