@@ -377,8 +377,7 @@ void QrThreadDatabase::SetMark(std::string_view subject, bool selected) {
   SetMark(subject, selected, QrHashFolded(subject));
 }
 
-void QrThreadDatabase::SetMark(std::string_view subject, bool selected,
-                               std::uint32_t folded_hash) {
+void QrThreadDatabase::SetMark(std::string_view subject, bool selected, std::uint32_t folded_hash) {
   if (!QrThreadDatabaseIndex::Instance().loaded) return;
   const char mark = selected ? 'R' : 'S';
   const os::Seconds now = os::Now();

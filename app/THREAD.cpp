@@ -73,7 +73,8 @@ std::string QrThread::LineText() const {
 
 void QrThread::WriteLineText(std::string& line) const {
   char count[16];
-  const char* end = std::to_chars(count, count + sizeof count, static_cast<int>(articles.size())).ptr;
+  const char* end =
+      std::to_chars(count, count + sizeof count, static_cast<int>(articles.size())).ptr;
   line.assign(count, static_cast<std::size_t>(end - count));
   line += replyOnly ? "\tRe: " : "\t";
   line += subject;
@@ -104,8 +105,8 @@ QrThread* QrThreadList::GetAt(std::size_t index) const {
 }
 
 QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) const {
-  return index_.Find(hash,
-                     [&](const QrThread* thread) { return QrFoldedEqual(thread->subject, subject); });
+  return index_.Find(
+      hash, [&](const QrThread* thread) { return QrFoldedEqual(thread->subject, subject); });
 }
 
 // The thread, its first numbers and its subject are one piece of the arena, so finding a
@@ -134,8 +135,7 @@ void QrThreadList::Append(QrThread& thread, QrArticleNumber number) {
   if (articles.size_ == articles.capacity_) {
     QrArticleNumber* grown = TakeNumbers(articles.capacity_ * 2);
     std::memcpy(grown, articles.numbers_, articles.size_ * sizeof(QrArticleNumber));
-    if (articles.capacity_ > kInlineNumbers)
-      GiveBackNumbers(articles.numbers_, articles.capacity_);
+    if (articles.capacity_ > kInlineNumbers) GiveBackNumbers(articles.numbers_, articles.capacity_);
     articles.numbers_ = grown;
     articles.capacity_ *= 2;
   }
@@ -180,7 +180,9 @@ void QrThreadList::SortIfNeeded() const {
   };
   std::vector<Keyed> keyed;
   keyed.reserve(GetSize());
-  index_.ForEach([&](QrThread* thread) { keyed.push_back(Keyed{SortKey(thread->subject), thread}); });
+  index_.ForEach([&](QrThread* thread) {
+    keyed.push_back(Keyed{SortKey(thread->subject), thread});
+  });
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.key != b.key) return a.key < b.key;
     return QrCompareSubjects(a.thread->subject, b.thread->subject) < 0;

@@ -19,9 +19,9 @@ QrFormView::QrFormView(UINT template_id)
 QrListBox::QrListBox(HWND listbox)
     : listbox_(listbox),
       ansi_procedure_(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(listbox, GWLP_WNDPROC))),
-      unicode_procedure_(::IsWindowUnicode(listbox) ? reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(
-                                                          listbox, GWLP_WNDPROC))
-                                                    : nullptr) {}
+      unicode_procedure_(::IsWindowUnicode(listbox)
+                             ? reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(listbox, GWLP_WNDPROC))
+                             : nullptr) {}
 
 LRESULT QrListBox::Send(UINT message, WPARAM wparam, LPARAM lparam) const {
   if (unicode_procedure_ != nullptr) return unicode_procedure_(listbox_, message, wparam, lparam);

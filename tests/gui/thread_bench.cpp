@@ -64,7 +64,8 @@ PaneLines LinesOf(QrThreadDoc& thread_doc) {
     HWND list = PaneList(thread_doc, pane);
     const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT item = 0; item < count; ++item) {
-      std::string text(static_cast<std::size_t>(::SendMessageA(list, LB_GETTEXTLEN, item, 0)), '\0');
+      std::string text(static_cast<std::size_t>(::SendMessageA(list, LB_GETTEXTLEN, item, 0)),
+                       '\0');
       ::SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
       lines[pane].push_back(text);
     }
@@ -88,8 +89,8 @@ class PlainLists {
       ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
       const DWORD style = static_cast<DWORD>(::GetWindowLongA(pane_list, GWL_STYLE));
       lists_[pane] = ::CreateWindowExA(0, "LISTBOX", "", style, place.left, place.top,
-                                       place.right - place.left, place.bottom - place.top,
-                                       window_, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+                                       place.right - place.left, place.bottom - place.top, window_,
+                                       nullptr, ::GetModuleHandleA(nullptr), nullptr);
     }
   }
   ~PlainLists() { ::DestroyWindow(window_); }
