@@ -2,7 +2,6 @@
 #include "app/ARENA.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -28,11 +27,4 @@ void* QrArena::Allocate(std::size_t bytes) {
   void* piece = next_;
   next_ += bytes;
   return piece;
-}
-
-std::string_view QrArena::Copy(std::string_view text) {
-  if (text.empty()) return {};
-  char* copy = static_cast<char*>(Allocate(text.size()));
-  std::memcpy(copy, text.data(), text.size());
-  return {copy, text.size()};
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 class QrArena {
@@ -25,8 +24,6 @@ class QrArena {
   // `bytes` of memory aligned to kAlignment, valid until the arena goes. A request larger than
   // the largest block gets a block of its own, and the block being filled goes on being filled.
   void* Allocate(std::size_t bytes);
-  // A copy of `text` kept by the arena.
-  std::string_view Copy(std::string_view text);
 
   std::size_t BlockCount() const { return blocks_.size(); }
 

@@ -155,7 +155,9 @@ QrArticleNumber* QrThreadList::TakeNumbers(std::uint32_t capacity) {
   const std::size_t slot = SpareSlot(capacity);
   if (slot < spare_numbers_.size() && spare_numbers_[slot] != nullptr) {
     QrArticleNumber* numbers = spare_numbers_[slot];
-    std::memcpy(&spare_numbers_[slot], numbers, sizeof numbers);
+    QrArticleNumber* next = nullptr;
+    std::memcpy(&next, static_cast<const void*>(numbers), sizeof next);
+    spare_numbers_[slot] = next;
     return numbers;
   }
   return static_cast<QrArticleNumber*>(arena_.Allocate(capacity * sizeof(QrArticleNumber)));
@@ -164,7 +166,8 @@ QrArticleNumber* QrThreadList::TakeNumbers(std::uint32_t capacity) {
 void QrThreadList::GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity) {
   const std::size_t slot = SpareSlot(capacity);
   if (slot >= spare_numbers_.size()) spare_numbers_.resize(slot + 1, nullptr);
-  std::memcpy(numbers, &spare_numbers_[slot], sizeof numbers);
+  QrArticleNumber* const next = spare_numbers_[slot];
+  std::memcpy(static_cast<void*>(numbers), &next, sizeof next);
   spare_numbers_[slot] = numbers;
 }
 

@@ -44,13 +44,4 @@ TEST(Arena, KeepsEveryPieceWholeAcrossBlocksAndOversizedRequests) {
   }
 }
 
-TEST(Arena, CopiesText) {
-  QrArena arena(16, 64);
-  const std::string long_text(200, 'x');
-  const std::string_view copy = arena.Copy(long_text);
-  EXPECT_EQ(copy, long_text);
-  EXPECT_NE(copy.data(), long_text.data());
-  EXPECT_TRUE(arena.Copy("").empty());
-}
-
 }  // namespace
