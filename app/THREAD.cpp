@@ -16,7 +16,7 @@ static_assert(std::is_trivially_destructible_v<QrThread>);
 
 namespace {
 
-// Most threads have a few articles: their numbers sit right after the thread in the arena.
+// Most threads have a few articles: their numbers sit right after the thread's subject.
 constexpr std::uint32_t kInlineNumbers = 4;
 
 inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
@@ -109,18 +109,19 @@ QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) const
       hash, [&](const QrThread* thread) { return QrFoldedEqual(thread->subject, subject); });
 }
 
-// The thread, its first numbers and its subject are one piece of the arena, so finding a
-// thread and adding to it mostly touch memory that lies together.
+// The thread, its subject and its first numbers are one piece of the arena, in the order a
+// lookup reads them, so finding a thread and adding to it touch memory that lies together.
 QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
                                QrArticleNumber number) {
-  constexpr std::size_t kNumbersAt = (sizeof(QrThread) + 7) / 8 * 8;
-  constexpr std::size_t kSubjectAt = kNumbersAt + kInlineNumbers * sizeof(QrArticleNumber);
-  char* piece = static_cast<char*>(arena_.Allocate(kSubjectAt + subject.size()));
+  constexpr std::size_t kSubjectAt = sizeof(QrThread);
+  const std::size_t numbers_at = (kSubjectAt + subject.size() + 7) / 8 * 8;
+  char* piece =
+      static_cast<char*>(arena_.Allocate(numbers_at + kInlineNumbers * sizeof(QrArticleNumber)));
   QrThread* thread = new (piece) QrThread;
   if (!subject.empty()) std::memcpy(piece + kSubjectAt, subject.data(), subject.size());
   thread->subject = QrSubjectText(std::string_view(piece + kSubjectAt, subject.size()));
   thread->subjectHash = hash;
-  thread->articles.numbers_ = reinterpret_cast<QrArticleNumber*>(piece + kNumbersAt);
+  thread->articles.numbers_ = reinterpret_cast<QrArticleNumber*>(piece + numbers_at);
   thread->articles.capacity_ = kInlineNumbers;
   thread->articles.numbers_[0] = number;
   thread->articles.size_ = 1;
