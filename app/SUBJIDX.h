@@ -38,6 +38,13 @@ class QrHashTable {
     used_ = 0;
   }
 
+  // Grows at once to the size that `count` values will need.
+  void Reserve(std::size_t count) {
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while (count * 3 > size * 2) size *= 2;
+    if (size != slots_.size()) Resize(size);
+  }
+
   std::size_t size() const { return used_; }
   // Calls `visit(value)` for every value stored, in no particular order.
   template <typename Visit>
@@ -52,10 +59,12 @@ class QrHashTable {
     Value value;
   };
 
-  void Grow() {
+  void Grow() { Resize(slots_.empty() ? 16 : slots_.size() * 2); }
+
+  void Resize(std::size_t size) {
     std::vector<Slot> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{0, Value()});
+    slots_.assign(size, Slot{0, Value()});
     for (const Slot& slot : old)
       if (slot.value != Value()) Place(slot);
   }
@@ -89,6 +98,7 @@ class QrSubjectIndex {
   void Insert(std::uint32_t hash, std::uint32_t position) { table_.Insert(hash, position + 1); }
 
   void Clear() { table_.Clear(); }
+  void Reserve(std::size_t count) { table_.Reserve(count); }
 
  private:
   QrHashTable<std::uint32_t> table_;

@@ -48,6 +48,7 @@ bool WriteGroup(os::TextFile& file, const QrGroupSummary& group) {
   // Destroyed on every way out, so the marks recorded so far are written.
   QrThreadDatabase marks(group.name);
   const QrThreadList& threads = *group.threads;
+  if (group.viewed) marks.ExpectMarks(threads.GetSize());
   for (std::size_t i = 0; i < threads.GetSize(); ++i)
     if (!WriteThread(file, group, *threads.GetAt(i), marks)) return false;
   return QrWriteGroupEnd(file);

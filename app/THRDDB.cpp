@@ -391,6 +391,11 @@ void QrThreadDatabase::SetMark(std::string_view subject, bool selected, std::uin
   modified = true;
 }
 
+void QrThreadDatabase::ExpectMarks(std::size_t count) {
+  records.reserve(records.size() + count);
+  subject_index_.Reserve(records.size() + count);
+}
+
 void QrThreadDatabase::WriteFile() {
   QrMethodScope scope(*this, "WriteFile");
   if (QrThreadDatabaseIndex::Instance().IsUnreadable(fileName)) {

@@ -92,6 +92,8 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   // The same, for a caller that has the subject's QrHashFolded at hand already (a thread does).
   int Lookup(std::string_view subject, std::uint32_t folded_hash) const;
   void SetMark(std::string_view subject, bool selected, std::uint32_t folded_hash);
+  // Takes room at once for `count` marks of subjects that may be new.
+  void ExpectMarks(std::size_t count);
 
   std::vector<QrThreadRecord> records;
   bool modified = false;
