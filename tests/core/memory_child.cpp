@@ -1,5 +1,6 @@
 // A program that writes its log or runs itself out of memory, for the tests that need a whole
-// process of their own: "memory_child HOME log" or "memory_child HOME exhaust". Boxes are
+// process of their own: "memory_child HOME log", "memory_child HOME exhaust", or
+// "memory_child HOME packet" (the outgoing reply packet made with no memory left). Boxes are
 // printed, one line each, instead of shown.
 #include <cstdio>
 #include <new>
@@ -7,6 +8,7 @@
 
 #include "framework/QRLOG.h"
 #include "framework/QRMEMORY.h"
+#include "framework/SOUP.h"
 #include "platform/msgbox.h"
 #include "platform/os/env.h"
 
@@ -30,10 +32,8 @@ int PrintBox(void*, const std::string& text, unsigned, unsigned help_id) {
   return win::kAnswerOk;
 }
 
-int Exhaust() {
-  QrTakeMemoryReserve();
-  for (int i = 0; i < 2000; ++i)
-    AddMessage("entry " + std::to_string(i) + " of the run, gathered before memory ran out");
+// Takes memory in blocks until a request fails; the number of blocks held.
+int FillMemory() {
   int count = 0;
   try {
     while (count < kMaxBlocks) blocks[count++] = new char[kBlockSize];
@@ -43,6 +43,14 @@ int Exhaust() {
     std::snprintf(line, sizeof line, "allocation failed after %d blocks\n", count);
     Print(line);
   }
+  return count;
+}
+
+int Exhaust() {
+  QrTakeMemoryReserve();
+  for (int i = 0; i < 2000; ++i)
+    AddMessage("entry " + std::to_string(i) + " of the run, gathered before memory ran out");
+  const int count = FillMemory();
   if (count == kMaxBlocks) {
     Print("memory never ran out\n");
     return 3;
@@ -50,6 +58,17 @@ int Exhaust() {
   Print(::operator new(kBlockSize, std::nothrow) == nullptr ? "nothrow returned null\n"
                                                             : "nothrow got memory\n");
   for (int i = 0; i < count; ++i) delete[] blocks[i];
+  Print("done\n");
+  return 0;
+}
+
+int PacketWithoutMemory() {
+  QrTakeMemoryReserve();
+  const int count = FillMemory();
+  CreateOutgoingPacket();
+  Print(theOutgoingPacket == nullptr ? "no packet\n" : "packet made\n");
+  for (int i = 0; i < count; ++i) delete[] blocks[i];
+  DestroyOutgoingPacket();
   Print("done\n");
   return 0;
 }
@@ -64,6 +83,7 @@ int main(int argc, char** argv) {
   Print("started\n");
   const std::string mode = argv[2];
   if (mode == "exhaust") return Exhaust();
+  if (mode == "packet") return PacketWithoutMemory();
   if (mode != "log") return 2;
   AddMessage("the log of a run of its own");
   QrLog::Instance().WriteLogFile();
