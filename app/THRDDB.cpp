@@ -248,7 +248,9 @@ std::string QrThreadDatabaseIndex::FileNameOf(const std::string& name) {
 
 void QrThreadDatabaseIndex::Save() {
   if (modified && loaded) {
-    QrDirectoryGuard guard(attemptedDirectory);
+    // Where the setting points now: when Preferences moved the database, Index.TDB went with
+    // it, and a stale copy there would hand this run's numbers out again.
+    QrDirectoryGuard guard(threadDirectory);
     os::ErrorCode error = os::LastError();
     // Writing anywhere but the thread directory would lose the numbers just as surely.
     if (guard.state != QrDirectoryGuard::InPlace ||

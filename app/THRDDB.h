@@ -36,8 +36,8 @@ class QrThreadDatabaseIndex {
 
   // Reads Index.TDB from the thread directory unless that directory was tried already.
   void Load();
-  // Writes Index.TDB when numbers were handed out, then forgets everything, so that a later
-  // use starts from the file again.
+  // Writes Index.TDB into the thread directory in force when numbers were handed out, then
+  // forgets everything, so that a later use starts from the file again.
   void Save();
   // Forgets everything without writing (for tests that start a new run).
   void Reset();

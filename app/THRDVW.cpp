@@ -1,9 +1,12 @@
-// The thread view: filling a pane by status, its layout, and selecting all or nothing.
+// The thread view: filling a pane by status, its layout, and selecting all, nothing or the
+// threads whose subject matches a text.
 #include "app/THRDVW.h"
 
 #include <windows.h>
 
+#include "app/SELMDLG.h"
 #include "app/SPLITTER.h"
+#include "app/SUBJMTCH.h"
 #include "app/SUMMFILE.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
@@ -124,6 +127,10 @@ bool QrThreadView::OnCommand(UINT id, UINT code, HWND control) {
     OnDeselectAll();
     return true;
   }
+  if (control == nullptr && id == kIdSelectMatching) {
+    OnSelectMatching();
+    return true;
+  }
   return QrFormView::OnCommand(id, code, control);
 }
 
@@ -143,6 +150,69 @@ void QrThreadView::SelectEvery(bool select) {
   if (listbox == nullptr) return;
   // Index -1 stands for every item, first to last, in one message.
   ::SendMessageA(listbox, LB_SETSEL, select ? TRUE : FALSE, -1);
+}
+
+void QrThreadView::OnSelectMatching() {
+  QrOperationScope scope(*this, "OnSelectMatching");
+  auto* frame = dynamic_cast<QrSplitter*>(GetParentFrame());
+  const int row = PaneRow();
+  if (frame == nullptr || row < 0) return;
+  QrSelectMatchingDlg dialog(*frame, row);
+  dialog.DoModal();
+}
+
+namespace {
+
+// Selects or deselects the lines `first` to `last` in one message. A line at a time would
+// move the caret to each line selected, which costs a scroll each time.
+void SetRangeSelection(HWND listbox, LRESULT first, LRESULT last, bool select) {
+  if (select)
+    ::SendMessageA(listbox, LB_SELITEMRANGEEX, static_cast<WPARAM>(first), last);
+  else if (first == last)
+    ::SendMessageA(listbox, LB_SETSEL, FALSE, first);
+  else
+    ::SendMessageA(listbox, LB_SELITEMRANGEEX, static_cast<WPARAM>(last), first);
+}
+
+std::string LineOf(HWND listbox, LRESULT item) {
+  const LRESULT length = ::SendMessageA(listbox, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
+  if (length <= 0) return std::string();
+  std::string line(static_cast<std::size_t>(length) + 1, '\0');
+  const LRESULT copied = ::SendMessageA(listbox, LB_GETTEXT, static_cast<WPARAM>(item),
+                                        reinterpret_cast<LPARAM>(line.data()));
+  line.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return line;
+}
+
+}  // namespace
+
+int QrThreadView::SelectMatching(const std::string& text, bool match_case, bool select) {
+  HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
+  QR_ASSERT(listbox != 0);
+  if (listbox == nullptr) return 0;
+  ::SendMessageA(listbox, WM_SETREDRAW, FALSE, 0);
+  // The user's place in the list stays where it was.
+  const LRESULT caret = ::SendMessageA(listbox, LB_GETCARETINDEX, 0, 0);
+  const LRESULT top = ::SendMessageA(listbox, LB_GETTOPINDEX, 0, 0);
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  int matched = 0;
+  LRESULT run_start = -1;  // the first line of the run of matching lines being gathered
+  for (LRESULT item = 0; item <= count; ++item) {
+    const bool matches =
+        item < count && QrSubjectMatches(QrListedSubject(LineOf(listbox, item)), text, match_case);
+    if (matches) {
+      ++matched;
+      if (run_start < 0) run_start = item;
+    } else if (run_start >= 0) {
+      SetRangeSelection(listbox, run_start, item - 1, select);
+      run_start = -1;
+    }
+  }
+  if (caret != LB_ERR) ::SendMessageA(listbox, LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
+  if (top != LB_ERR) ::SendMessageA(listbox, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+  ::SendMessageA(listbox, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(listbox, nullptr, TRUE);
+  return matched;
 }
 
 void QrThreadView::OnSelchangeThreadList() {

@@ -37,8 +37,7 @@ class QrMainFrame : public win::MdiFrame, public virtual QrTrackedObject {
   // The end of the Windows session does what a close does, the questions having been asked.
   void OnEndSession(bool ending) override;
   bool OnCommand(UINT id, UINT code, HWND control) override;
-  // The feedback dialog comes later; until then its command is switched off.
-  bool IsCommandEnabled(UINT id) override;
+  // Opens one more modeless feedback dialog, for a suggestion.
   void OnHelpSuggestion();
 
  private:

@@ -1,5 +1,6 @@
-// How long a newsgroup of 50,000 threads takes to open its thread window: the figures print
-// as name=value lines (scripts/bench runs this under Wine); the goal is under a second.
+// How long a newsgroup of 50,000 threads takes to open its thread window, and to select the
+// threads that match a text: the figures print as name=value lines (scripts/bench runs this
+// under Wine); the goal is under a second.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,43 @@ TEST(ThreadWindowBench, OpensANewsgroupOfFiftyThousandThreads) {
   PumpUntilIdle();
   std::printf("thread_window_close_50000_ms=%.0f\n", MillisecondsSince(start));
   EXPECT_TRUE(document->threadDocuments.empty());
+  EXPECT_TRUE(boxes.boxes().empty());
+  program.Close();
+  QrThreadDatabaseIndex::Instance().Reset();
+}
+
+// Select matching threads over a pane of 50,000 lines: a text that every line has, in any case
+// and in its own, and one that a fifth of them have.
+TEST(ThreadWindowBench, SelectsTheMatchingThreadsOfFiftyThousand) {
+  BoxRecorder boxes;
+  ProgramSettings settings;
+  ScratchDir work;
+  os::WriteSettingString("Threads", "Thread Directory", work.path());
+  QrThreadDatabaseIndex::Instance().Reset();
+  RunningProgram program(LargeSummary(work));
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  HWND list = ::GetDlgItem(document->views().front()->AsWindow()->hwnd(), kIdGroupList);
+  ::SendMessageA(list, LB_SETCURSEL, 0, 0);
+  ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+  PumpUntilIdle();
+  ASSERT_EQ(document->threadDocuments.size(), 1u);
+  auto* pane = dynamic_cast<QrThreadView*>(document->threadDocuments.front()->views()[0]);
+  ASSERT_NE(pane, nullptr);
+
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pane->SelectMatching("offline READERS", false, true), kThreads);
+  std::printf("select_matching_all_50000_ms=%.0f\n", MillisecondsSince(start));
+  HWND top = ::GetDlgItem(pane->hwnd(), kIdThreadList);
+  EXPECT_EQ(::SendMessageA(top, LB_GETSELCOUNT, 0, 0), kThreads);
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pane->SelectMatching("Topic", true, false), kThreads);
+  std::printf("deselect_matching_all_50000_ms=%.0f\n", MillisecondsSince(start));
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pane->SelectMatching("topic 4", false, true), 10000);
+  std::printf("select_matching_fifth_50000_ms=%.0f\n", MillisecondsSince(start));
+  EXPECT_EQ(::SendMessageA(top, LB_GETSELCOUNT, 0, 0), 10000);
   EXPECT_TRUE(boxes.boxes().empty());
   program.Close();
   QrThreadDatabaseIndex::Instance().Reset();
