@@ -75,9 +75,11 @@ void AddDialogContexts(unsigned id, HWND parent, Contexts& contexts) {
   ::DestroyWindow(dialog);
 }
 
-// The message table's texts that a box shows: all but the names, prompts and titles.
+// The message table's texts that a box shows: all but the names, prompts, titles and the
+// texts of the status bar.
 bool ShownInABox(unsigned id) {
-  static const std::set<unsigned> kNotBoxes = {57344, 57345, 57346, 57355, 57409, 57410, 57411};
+  static const std::set<unsigned> kNotBoxes = {57344, 57345, 57346, 57355, 57409,
+                                               57410, 57411, 57470, 57471, 57472};
   const bool command_prompt = id < 57344 || (id >= 57600 && id < 61184);
   return !command_prompt && kNotBoxes.count(id) == 0;
 }
