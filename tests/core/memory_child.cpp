@@ -1,6 +1,7 @@
 // A program that writes its log or runs itself out of memory, for the tests that need a whole
 // process of their own: "memory_child HOME log", "memory_child HOME exhaust", or
-// "memory_child HOME packet" (the outgoing reply packet made with no memory left). Boxes are
+// "memory_child HOME packet" (the outgoing reply packet made with no memory left and nothing
+// to reclaim). Boxes are
 // printed, one line each, instead of shown.
 #include <cstdio>
 #include <new>
@@ -62,11 +63,35 @@ int Exhaust() {
   return 0;
 }
 
+// Takes the small pieces that the blocks left over too, each holding the previous one.
+void* FillSmallPieces() {
+  void* chain = nullptr;
+  for (std::size_t size :
+       {std::size_t{65536}, std::size_t{4096}, std::size_t{256}, std::size_t{32}}) {
+    try {
+      for (;;) {
+        void** piece = static_cast<void**>(::operator new(size));
+        *piece = chain;
+        chain = piece;
+      }
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return chain;
+}
+
+// Memory exhausted past the reserve: the reserve and the log are spent already, so no
+// handler is installed and a request that finds no memory fails at once.
 int PacketWithoutMemory() {
-  QrTakeMemoryReserve();
   const int count = FillMemory();
+  void* pieces = FillSmallPieces();
   CreateOutgoingPacket();
   Print(theOutgoingPacket == nullptr ? "no packet\n" : "packet made\n");
+  while (pieces != nullptr) {
+    void* previous = *static_cast<void**>(pieces);
+    ::operator delete(pieces);
+    pieces = previous;
+  }
   for (int i = 0; i < count; ++i) delete[] blocks[i];
   DestroyOutgoingPacket();
   Print("done\n");
