@@ -58,22 +58,23 @@ namespace {
 // Emptying or destroying a list tells its owner of every line that carries item data, one
 // message a line (seconds for a large newsgroup); the threads need no such word, so their
 // references go first.
-void ForgetItemData(HWND listbox) {
-  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+void ForgetItemData(const QrListBox& listbox) {
+  const LRESULT count = listbox.Send(LB_GETCOUNT, 0, 0);
   for (LRESULT item = 0; item < count; ++item)
-    ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
+    listbox.Send(LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
 }
 
 }  // namespace
 
 void QrThreadView::OnDestroy() {
-  if (HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList)) ForgetItemData(listbox);
+  if (HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList)) ForgetItemData(QrListBox(listbox));
   QrFormView::OnDestroy();
 }
 
-void QrThreadView::FillList(HWND listbox, int row) {
+void QrThreadView::FillList(HWND listbox_window, int row) {
+  const QrListBox listbox(listbox_window);
   ForgetItemData(listbox);
-  ::SendMessageA(listbox, LB_RESETCONTENT, 0, 0);
+  listbox.Send(LB_RESETCONTENT, 0, 0);
   const QrThreadList& threads = *GetThreadDocument()->groupSummary->threads;
   // The room for the pane's lines is taken at once rather than grown line by line.
   std::size_t lines = 0, characters = 0;
@@ -83,9 +84,10 @@ void QrThreadView::FillList(HWND listbox, int row) {
     ++lines;
     characters += thread->subject.size() + 16;
   }
-  ::SendMessageA(listbox, LB_INITSTORAGE, lines, characters);
+  listbox.Send(LB_INITSTORAGE, lines, characters);
   bool out_of_space = false;
   int added = 0;
+  std::string line;
   for (std::size_t i = 0; i < threads.GetSize(); ++i) {
     QrThread* thread = threads.GetAt(i);
     if (thread->status != row) continue;
@@ -94,7 +96,8 @@ void QrThreadView::FillList(HWND listbox, int row) {
       continue;
     }
     LRESULT index = 0;
-    const QrListAdd result = QrAddListLine(listbox, thread->LineText(), thread->subject, index);
+    thread->WriteLineText(line);
+    const QrListAdd result = QrAddListLine(listbox, line, thread->subject, index);
     if (result == QrListAdd::kFailed) continue;
     if (result == QrListAdd::kOutOfSpace) {
       thread->notListed = true;
@@ -102,13 +105,12 @@ void QrThreadView::FillList(HWND listbox, int row) {
       continue;
     }
     thread->notListed = false;
-    if (thread->selected) ::SendMessageA(listbox, LB_SETSEL, TRUE, index);
-    ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(thread));
+    if (thread->selected) listbox.Send(LB_SETSEL, TRUE, index);
+    listbox.Send(LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(thread));
     ++added;
   }
   if (added > 0) {
-    const LRESULT status = ::SendMessageA(listbox, LB_SETTOPINDEX, 0, 0);
+    const LRESULT status = listbox.Send(LB_SETTOPINDEX, 0, 0);
     QR_ASSERT(status != (-1));
   }
 }
