@@ -25,6 +25,8 @@ BusyOperation::~BusyOperation() {
     if (::IsWindow(frame)) ::PostMessageA(frame, WM_CLOSE, 0, 0);
 }
 
+bool BusyOperation::UnderWay() { return depth > 0; }
+
 bool BusyOperation::PutOffClose(HWND frame) {
   if (depth == 0) return false;
   if (std::find(put_off.begin(), put_off.end(), frame) == put_off.end()) put_off.push_back(frame);

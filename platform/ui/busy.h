@@ -15,6 +15,7 @@ class BusyOperation {
   BusyOperation(const BusyOperation&) = delete;
   BusyOperation& operator=(const BusyOperation&) = delete;
 
+  static bool UnderWay();
   // True when an operation is under way: the close request for `frame` is then remembered
   // and posted to it again after the last operation has ended.
   static bool PutOffClose(HWND frame);

@@ -303,6 +303,22 @@ TEST_F(CloseDuringASave, OfTheMainWindowClosesTheProgramAfterTheSave) {
   EXPECT_EQ(boxes.boxes()[0].help_id, 57421u);
 }
 
+TEST_F(CloseDuringASave, TheEndOfTheSessionIsRefusedUntilTheSaveHasReturned) {
+  BoxRecorder boxes;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  LRESULT during_box = TRUE;
+  boxes.OnEachBox([&](const RecordedBox& box) {
+    if (box.help_id == 57421)
+      during_box = ::SendMessageA(program_->frame().hwnd(), WM_QUERYENDSESSION, 0, 0);
+  });
+  Command(program_->frame().hwnd(), win::kIdFileSave);
+  EXPECT_EQ(during_box, FALSE);
+  EXPECT_EQ(ReadFileBytes(work_.File("small.txt")), saved_);
+  EXPECT_EQ(program_->Documents().size(), 1u);
+  EXPECT_EQ(::SendMessageA(program_->frame().hwnd(), WM_QUERYENDSESSION, 0, 0), TRUE)
+      << "saved, nothing to ask, and no longer busy";
+}
+
 TEST_F(CloseDuringASave, OfTheSummaryWindowDuringSaveAsClosesItAfterTheSave) {
   BoxRecorder boxes;
   ASSERT_NO_FATAL_FAILURE(Start());
