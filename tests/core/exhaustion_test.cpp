@@ -38,6 +38,10 @@ std::string RunLimited(const std::string& home, rlim_t limit, int& status) {
 }
 
 TEST(RealExhaustion, TheHandlerWritesTheLogAndOnlyTheLastRequestFails) {
+#ifdef NIMBREL_SANITIZED
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of shadow memory, which no "
+                  "address-space limit lets the child map";
+#endif
   test::ScratchDir home;
   int status = 0;
   const std::string printed = RunLimited(home.path(), rlim_t{128} << 20, status);
