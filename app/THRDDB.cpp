@@ -10,6 +10,7 @@
 #include "framework/ASSERT.h"
 #include "framework/QRUTIL.h"
 #include "platform/os/dirs.h"
+#include "platform/os/fileinfo.h"
 #include "resources/messages.h"
 
 namespace {
@@ -133,6 +134,12 @@ std::uint32_t ParseFileNumber(std::string_view text) {
 // fails to open is reported.
 bool IsAbsent(const std::string& name) { return !os::FileExists(name) && !os::DirExists(name); }
 
+std::string UpperCase(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
 std::string NumberedFileName(std::uint32_t number) {
   char name[32];
   std::snprintf(name, sizeof name, "%08u.TDB", static_cast<unsigned>(number));
@@ -183,7 +190,24 @@ void QrThreadDatabaseIndex::Load() {
     return;
   }
   loaded = true;
+  ReadListing();
   ReadIndexFile();
+}
+
+void QrThreadDatabaseIndex::ReadListing() {
+  std::vector<std::string> names;
+  listed_files_.clear();
+  listing_read_ = os::ListDirectory(".", names);
+  if (!listing_read_) return;
+  for (const std::string& name : names) listed_files_.insert(UpperCase(name));
+}
+
+bool QrThreadDatabaseIndex::MayExist(const std::string& file_name) const {
+  return !listing_read_ || listed_files_.count(UpperCase(file_name)) != 0;
+}
+
+void QrThreadDatabaseIndex::NoteWritten(const std::string& file_name) {
+  listed_files_.insert(UpperCase(file_name));
 }
 
 // An index that exists but cannot be read leaves the index unloaded for this directory: going
@@ -264,6 +288,8 @@ void QrThreadDatabaseIndex::Reset() {
   numbers.clear();
   name_index_.Clear();
   unreadable_files_.clear();
+  listed_files_.clear();
+  listing_read_ = false;
   counter = 0;
   modified = false;
   loaded = false;
@@ -295,6 +321,7 @@ void QrThreadDatabase::ReadFile() {
   QrMethodScope scope(*this, "ReadFile");
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   if (index.IsUnreadable(fileName)) return;  // reported when it first failed
+  if (!index.MayExist(fileName)) return;     // absent, as opening it would find
   QrDirectoryGuard guard(threadDirectory);
   os::TextFile file;
   if (guard.state != QrDirectoryGuard::InPlace) {
@@ -372,8 +399,11 @@ void QrThreadDatabase::WriteFile() {
   os::ErrorCode error = os::LastError();
   if (guard.state != QrDirectoryGuard::InPlace ||
       !QrWriteReplacing(
-          fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error))
+          fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error)) {
     QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, fileName);
+    return;
+  }
+  QrThreadDatabaseIndex::Instance().NoteWritten(fileName);
 }
 
 bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {

@@ -64,13 +64,23 @@ class QrThreadDatabaseIndex {
     return unreadable_files_.count(file_name) != 0;
   }
 
+  // Whether a newsgroup file may be in the thread directory: false only for a name that the
+  // directory's listing, read once per load, does not hold, so that the many newsgroups
+  // without a file cost no look at the disk. A listing that could not be read says yes.
+  bool MayExist(const std::string& file_name) const;
+  // Adds a file this run wrote to the listing.
+  void NoteWritten(const std::string& file_name);
+
  private:
   std::uint32_t PositionOf(const std::string& name) const;
   void ReadIndexFile();
+  void ReadListing();
   bool WriteIndexFile(os::TextFile& file) const;
 
   QrSubjectIndex name_index_;  // first position of each name
   std::set<std::string> unreadable_files_;
+  std::set<std::string> listed_files_;  // upper case: Win32 finds names in any case
+  bool listing_read_ = false;
 };
 
 // One newsgroup's records, read when it is opened and written when it is destroyed after

@@ -190,6 +190,24 @@ TEST_F(ThreadDatabaseTest, ADatabaseThatWasOnlyReadIsNotWritten) {
   EXPECT_EQ(Contents("00000001.TDB"), old);
 }
 
+// The thread directory is listed once per load: a newsgroup is looked for on disk only when
+// the listing holds its file or this run wrote it.
+TEST_F(ThreadDatabaseTest, FilesAreLookedForByTheListingOfTheLoadAndWhatTheRunWrote) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\nh\t2\r\nk\t3\r\n");
+  Write("00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tlisted\r\n");
+  EXPECT_EQ(QrThreadDatabase("g").Lookup("listed"), 1);
+  {
+    QrThreadDatabase database("h");
+    database.SetMark("written", false);
+  }
+  EXPECT_EQ(QrThreadDatabase("h").Lookup("written"), 2);
+
+  Write("00000003.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tlater\r\n");
+  EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 0) << "not in the listing of this load";
+  EndRun();
+  EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 1);
+}
+
 TEST_F(ThreadDatabaseTest, RecordsExpireAfterTheSetNumberOfDays) {
   struct Case {
     const char* name;
