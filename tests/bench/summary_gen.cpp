@@ -86,4 +86,44 @@ GeneratedSummary GenerateSummary(const std::string& summary_path, const std::str
   return result;
 }
 
+std::string ManyNewsgroupsName(std::size_t group) {
+  char name[48];
+  std::snprintf(name, sizeof name, "alt.bench.many.group%05zu", group);
+  return name;
+}
+
+bool ManyNewsgroupsHasFile(std::size_t group) { return group % 50 == 0; }
+
+GeneratedSummary GenerateManyNewsgroups(const std::string& summary_path,
+                                        const std::string& thread_dir, std::size_t newsgroups) {
+  GeneratedSummary result;
+  result.newsgroups = newsgroups;
+  result.largest_newsgroup_threads = 2;
+  std::FILE* summary = std::fopen(summary_path.c_str(), "wb");
+  std::FILE* index = std::fopen(os::JoinPath(thread_dir, "Index.TDB").c_str(), "wb");
+  std::fputs("Newsgroup\tIndex\r\n", index);
+  std::fputs("\r\n", summary);
+  std::size_t number = 1;
+  for (std::size_t group = 0; group < newsgroups; ++group) {
+    const std::string name = ManyNewsgroupsName(group);
+    const std::vector<std::string> subjects = {"Welcome to " + name, "Where is the FAQ?"};
+    std::fprintf(summary, "*** %s\r\n", name.c_str());
+    std::fprintf(summary, "%zu:%s\r\n", number++, subjects[0].c_str());
+    std::fprintf(summary, "%zu:%s\r\n", number++, subjects[1].c_str());
+    std::fprintf(summary, "%zu:Re: %s\r\n", number++, subjects[1].c_str());
+    std::fputs("\r\n", summary);
+    std::fprintf(index, "%s\t%zu\r\n", name.c_str(), group + 1);
+    result.articles += 3;
+    result.threads += 2;
+    if (!ManyNewsgroupsHasFile(group)) continue;
+    char file_name[32];
+    std::snprintf(file_name, sizeof file_name, "%08zu.TDB", group + 1);
+    WriteDatabase(os::JoinPath(thread_dir, file_name), subjects);
+  }
+  result.file_bytes = static_cast<std::size_t>(std::ftell(summary));
+  std::fclose(summary);
+  std::fclose(index);
+  return result;
+}
+
 }  // namespace bench
