@@ -221,6 +221,14 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
     QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
     return;
   }
+  if (!ReadEntries(file)) {
+    loaded = false;
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
+  }
+  file.Close();
+}
+
+bool QrThreadDatabaseIndex::ReadEntries(os::TextFile& file) {
   std::string storage;
   std::string_view line;
   bool header = true;
@@ -228,11 +236,7 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
     if (!header) AddEntryLine(line);
     header = false;
   }
-  if (file.error() != 0) {
-    loaded = false;
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
-  }
-  file.Close();
+  return file.error() == 0;
 }
 
 void QrThreadDatabaseIndex::AddEntryLine(std::string_view line) {
@@ -335,6 +339,14 @@ void QrThreadDatabase::ReadFile() {
     QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
+  if (!ReadRecords(file)) {
+    index.MarkUnreadable(fileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
+  }
+  file.Close();
+}
+
+bool QrThreadDatabase::ReadRecords(os::TextFile& file) {
   std::string storage;
   std::string_view line;
   bool header = true;
@@ -344,11 +356,7 @@ void QrThreadDatabase::ReadFile() {
     header = false;
     if (!skip && QrParseThreadRecord(line, record)) Append(std::move(record));
   }
-  if (file.error() != 0) {
-    index.MarkUnreadable(fileName);
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
-  }
-  file.Close();
+  return file.error() == 0;
 }
 
 std::uint32_t QrThreadDatabase::Find(std::string_view subject, std::uint32_t hash) const {

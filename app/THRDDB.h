@@ -56,6 +56,11 @@ class QrThreadDatabaseIndex {
 
   // Adds one entry line of Index.TDB; a line without a tab is skipped.
   void AddEntryLine(std::string_view line);
+  // Adds the entries of an Index.TDB read from `file`, from a disk or from memory: its first
+  // line is the header. False on a read error.
+  bool ReadEntries(os::TextFile& file);
+  // Writes the header and one line per entry; false on a write error.
+  bool WriteIndexFile(os::TextFile& file) const;
 
   // A newsgroup file that existed but could not be read is neither read again nor
   // overwritten for the rest of the run: what it holds was never seen.
@@ -75,7 +80,6 @@ class QrThreadDatabaseIndex {
   std::uint32_t PositionOf(const std::string& name) const;
   void ReadIndexFile();
   void ReadListing();
-  bool WriteIndexFile(os::TextFile& file) const;
 
   QrSubjectIndex name_index_;  // first position of each name
   std::set<std::string> unreadable_files_;
@@ -104,13 +108,18 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   bool modified = false;
   std::string fileName;
 
+  // Adds the records of a newsgroup file read from `file`, from a disk or from memory: the
+  // header and comment lines are skipped. False on a read error.
+  bool ReadRecords(os::TextFile& file);
+  // Writes the header and every record not expired at `now`; false on a write error.
+  bool WriteRecords(os::TextFile& file, os::Seconds now) const;
+
  private:
   std::uint32_t Find(std::string_view subject) const;
   std::uint32_t Find(std::string_view subject, std::uint32_t hash) const;
   void Append(QrThreadRecord record);
   void ReadFile();
   void WriteFile();
-  bool WriteRecords(os::TextFile& file, os::Seconds now) const;
 
   QrSubjectIndex subject_index_;  // first record of each subject
 };
