@@ -193,4 +193,26 @@ TEST_F(SettingsTest, StringsAndIntegersRoundTripBySectionAndName) {
   EXPECT_FALSE(os::ReadSettingString("Threads", "Unpack Command", text));
 }
 
+// A name that starts with "[" and a value that ends with "]" make a line that looks like a
+// section header in the profile file; they read back as what was written, and so do the
+// values after them.
+TEST_F(SettingsTest, ValuesThatLookLikeSectionHeadersReadBackAsWritten) {
+  const struct {
+    const char* name;
+    const char* value;
+  } cases[] = {{"[Threads", "x]"}, {"[Packets]", ""}, {"[", "]"}, {"plain", "[not a section]"}};
+  for (const auto& c : cases) ASSERT_TRUE(os::WriteSettingString("Options", c.name, c.value));
+  ASSERT_TRUE(os::WriteSettingInt("Options", "after", 7));
+  for (const auto& c : cases) {
+    std::string text;
+    ASSERT_TRUE(os::ReadSettingString("Options", c.name, text)) << c.name;
+    EXPECT_EQ(text, c.value);
+  }
+  std::int32_t number = 0;
+  ASSERT_TRUE(os::ReadSettingInt("Options", "after", number));
+  EXPECT_EQ(number, 7);
+  std::string text;
+  EXPECT_FALSE(os::ReadSettingString("Threads", "x", text));
+}
+
 }  // namespace
