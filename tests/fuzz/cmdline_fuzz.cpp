@@ -1,0 +1,40 @@
+// Fuzzes command-line quoting and splitting: words quoted and joined split back into the same
+// words, and any line split, quoted and joined splits into the same words again. The input is
+// words separated by zero bytes, which no command line can hold.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/process.h"
+
+namespace {
+
+std::vector<std::string> Words(std::string_view input) {
+  std::vector<std::string> words;
+  for (std::size_t zero; (zero = input.find('\0')) != std::string_view::npos;) {
+    words.emplace_back(input.substr(0, zero));
+    input.remove_prefix(zero + 1);
+  }
+  words.emplace_back(input);
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words)
+    line += (line.empty() ? "" : " ") + os::QuoteCommandArgument(word);
+  return line;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> words = Words(input);
+  if (os::SplitCommandLine(Joined(words)) != words) __builtin_trap();
+  const std::vector<std::string> split = os::SplitCommandLine(std::string(input));
+  if (os::SplitCommandLine(Joined(split)) != split) __builtin_trap();
+  return 0;
+}
