@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "app/PKTOPT.h"
+#include "app/THRDOPT.h"
 #include "app/SUMMDOC.h"
 #include "app/SUMMVW.h"
 #include "app/THRDSET.h"
@@ -99,6 +101,8 @@ int QrSumMainFrame::OnCreate(CREATESTRUCTA* create) {
   }
   win::LoadBarState(*this, kGeometry);
   RecalcLayout();
+  // Packets dropped from the file manager open as File Open opens them.
+  AcceptDroppedFiles(true);
   return 0;
 }
 
@@ -110,14 +114,16 @@ bool QrSumMainFrame::OnCommand(UINT id, UINT code, HWND control) {
   return QrMainFrame::OnCommand(id, code, control);
 }
 
-bool QrSumMainFrame::IsCommandEnabled(UINT id) {
-  if (id == kIdOptionsGeneral) return false;
-  return QrMainFrame::IsCommandEnabled(id);
-}
-
 void QrSumMainFrame::OnOptionsGeneral() {
-  // The Preferences sheet is not part of the program yet; the command stays switched off.
   QrOperationScope scope(*this, "OnOptionsGeneral");
+  QrPropertySheet sheet("Preferences", nullptr, 0);
+  QrPacketOptions packet_options;
+  QrThreadOptions thread_options;
+  sheet.AddPage(&packet_options);
+  sheet.AddPage(&thread_options);
+  // The pages store their values themselves; only a sheet that never showed is told.
+  if (sheet.DoModal() == -1)
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrPropertySheet");
 }
 
 bool QrSummaryGroupFrame::OnClose() {

@@ -46,8 +46,7 @@ class QrSumMainFrame : public QrMainFrame {
 
   int OnCreate(CREATESTRUCTA* create) override;
   bool OnCommand(UINT id, UINT code, HWND control) override;
-  // The Preferences sheet comes later; until then its command is switched off.
-  bool IsCommandEnabled(UINT id) override;
+  // The Preferences sheet with its Packets and Threads pages.
   void OnOptionsGeneral();
 
   win::ToolBar toolBar;

@@ -1,4 +1,4 @@
-// The hash index of subjects: open addressing, kept at most half full, and its hashes.
+// The hashes of subjects and their folded comparison.
 #include "app/SUBJIDX.h"
 
 namespace {
@@ -43,20 +43,29 @@ std::uint64_t TailWord(std::string_view text, std::size_t at) {
   return word;
 }
 
+// Two words at a time in two independent chains, which the processor runs side by side.
 template <bool kFold>
 std::uint32_t HashWords(std::string_view text) {
-  std::uint64_t hash = text.size() * kMultiplier;
+  constexpr std::uint64_t kSecondSeed = 0xC2B2AE3D27D4EB4Full;
+  std::uint64_t first = text.size() * kMultiplier, second = kSecondSeed;
   std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
+  for (; at + 16 <= text.size(); at += 16) {
+    std::uint64_t words[2];
+    std::memcpy(words, text.data() + at, 16);
+    first = Mix(first, kFold ? FoldWordForHash(words[0]) : words[0]);
+    second = Mix(second, kFold ? FoldWordForHash(words[1]) : words[1]);
+  }
+  if (at + 8 <= text.size()) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
-    hash = Mix(hash, kFold ? FoldWordForHash(word) : word);
+    first = Mix(first, kFold ? FoldWordForHash(word) : word);
+    at += 8;
   }
   if (at < text.size()) {
     const std::uint64_t word = TailWord(text, at);
-    hash = Mix(hash, kFold ? FoldWordForHash(word) : word);
+    second = Mix(second, kFold ? FoldWordForHash(word) : word);
   }
-  hash *= kMultiplier;
+  const std::uint64_t hash = Mix(first, second) * kMultiplier;
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
@@ -77,25 +86,4 @@ bool QrFoldedEqual(std::string_view a, std::string_view b) {
   if (at == a.size()) return true;
   const std::uint64_t x = TailWord(a, at), y = TailWord(b, at);
   return x == y || FoldWord(x) == FoldWord(y);
-}
-
-void QrSubjectIndex::Insert(std::uint32_t hash, std::uint32_t position) {
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
-  Place(Slot{hash, position + 1});
-  ++used_;
-}
-
-void QrSubjectIndex::Grow() {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{0, 0});
-  for (const Slot& slot : old)
-    if (slot.position_plus_one != 0) Place(slot);
-}
-
-void QrSubjectIndex::Place(const Slot& slot) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = slot.hash & mask;
-  while (slots_[at].position_plus_one != 0) at = (at + 1) & mask;
-  slots_[at] = slot;
 }

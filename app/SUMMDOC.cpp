@@ -12,8 +12,6 @@
 using win::Document;
 WIN_DEFINE_CLASS(QrSummaryGroupDoc, QrDocument)
 
-std::string currentSummaryFile;
-
 namespace {
 
 const char kTitlePrefix[] = "Newsgroups in ";

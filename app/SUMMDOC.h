@@ -8,6 +8,7 @@
 
 #include "app/SUMMFILE.h"
 #include "framework/QRDOCVW.h"
+#include "framework/SUBMIT.h"
 
 class QrThreadDoc;
 
@@ -36,9 +37,6 @@ class QrSummaryGroupDoc : public QrDocument {
   bool WriteSummary(const std::string& output, const std::string& path);
   void CommitThreadDocuments();
 };
-
-// The summary file that the most recent open read.
-extern std::string currentSummaryFile;
 
 // Where a save of `path` writes the summary text: for a packet, the path cut at the first "."
 // of its file name ("summary.zip" gives "summary"; without a "." the name gains ".TXT");

@@ -1,6 +1,8 @@
 // Reading and writing the summary text file, and the group summaries it is read into.
 #include "app/SUMMFILE.h"
 
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -32,10 +34,10 @@ bool WriteThread(os::TextFile& file, const QrGroupSummary& group, const QrThread
                  QrThreadDatabase& marks) {
   const bool listed_in_viewed = group.viewed && !thread.notListed;
   if (listed_in_viewed && !thread.selected) {
-    marks.SetMark(thread.subject, false);
+    marks.SetMark(thread.subject, false, thread.subjectHash);
     return true;
   }
-  if (listed_in_viewed) marks.SetMark(thread.subject, true);
+  if (listed_in_viewed) marks.SetMark(thread.subject, true, thread.subjectHash);
   for (QrArticleNumber number : thread.articles)
     if (!QrWriteArticle(file, number, thread.subject)) return false;
   return true;
@@ -46,6 +48,7 @@ bool WriteGroup(os::TextFile& file, const QrGroupSummary& group) {
   // Destroyed on every way out, so the marks recorded so far are written.
   QrThreadDatabase marks(group.name);
   const QrThreadList& threads = *group.threads;
+  if (group.viewed) marks.ExpectMarks(threads.GetSize());
   for (std::size_t i = 0; i < threads.GetSize(); ++i)
     if (!WriteThread(file, group, *threads.GetAt(i), marks)) return false;
   return QrWriteGroupEnd(file);
@@ -70,7 +73,7 @@ void QrGroupSummary::AddArticle(QrArticleNumber number, std::string_view subject
   QrThread* thread = threads->Add(number, subject);
   if (thread == nullptr) return;
   ++threadCount;
-  const int status = database->Lookup(thread->subject);
+  const int status = database->Lookup(thread->subject, thread->subjectHash);
   thread->status = static_cast<std::uint8_t>(status);
   if (status != QrThread::New) thread->selected = status == QrThread::PreviouslyRead;
 }
@@ -133,8 +136,24 @@ bool QrWriteGroupStart(os::TextFile& file, const std::string& name) {
   return file.WriteString("\n*** " + name);
 }
 
-bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, const std::string& subject) {
-  return file.WriteString("\n" + std::to_string(number) + ":" + subject);
+// The line is put together by hand, number and all, and handed over at once: the save writes
+// one for every article of the summary.
+bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, std::string_view subject) {
+  char digits[24];
+  char* first = std::end(digits);
+  *--first = ':';
+  do {
+    *--first = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  *--first = '\n';
+  const std::string_view start(first, static_cast<std::size_t>(std::end(digits) - first));
+  char line[160];
+  if (start.size() + subject.size() > sizeof line)
+    return file.WriteString(start) && file.WriteString(subject);
+  std::memcpy(line, start.data(), start.size());
+  std::memcpy(line + start.size(), subject.data(), subject.size());
+  return file.WriteString(std::string_view(line, start.size() + subject.size()));
 }
 
 bool QrWriteGroupEnd(os::TextFile& file) { return file.WriteString("\n"); }

@@ -83,7 +83,7 @@ bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number, std::st
 
 // The three pieces of a written summary; each returns false on a write error.
 bool QrWriteGroupStart(os::TextFile& file, const std::string& name);
-bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, const std::string& subject);
+bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, std::string_view subject);
 bool QrWriteGroupEnd(os::TextFile& file);
 
 // Writes the reduced summary of `list`: for a viewed newsgroup the articles of the selected and

@@ -1,10 +1,13 @@
-// The newsgroup list view: filling the list from the group summaries, and its layout.
+// The newsgroup list view: filling the list from the group summaries, opening a newsgroup
+// (double-click, Enter, the next one not yet viewed), and its layout.
 #include "app/SUMMVW.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
+#include "app/NEXTGRP.h"
 #include "app/SPLITTER.h"
 #include "app/SUMMDOC.h"
 #include "app/THRDDOC.h"
@@ -13,6 +16,7 @@
 #include "platform/os/error.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mdichild.h"
+#include "platform/ui/mdiframe.h"
 #include "resources/messages.h"
 
 using win::Document;
@@ -29,6 +33,12 @@ std::string LineText(const QrGroupSummary& group) {
   return std::string(mark_and_threads) + messages + group.name;
 }
 
+QrGroupSummary* GroupOfLine(HWND listbox, LRESULT line) {
+  auto* group = reinterpret_cast<QrGroupSummary*>(
+      ::SendMessageA(listbox, LB_GETITEMDATA, static_cast<WPARAM>(line), 0));
+  return group == reinterpret_cast<QrGroupSummary*>(-1) ? nullptr : group;
+}
+
 }  // namespace
 
 win::DocTemplate* QrSummaryGroupView::threadTemplate = nullptr;
@@ -41,6 +51,12 @@ QrSummaryGroupView::QrSummaryGroupView()
         kIdThreadTemplate, [] { return new QrThreadDoc; }, [] { return new QrSplitter; },
         [](win::MdiChildFrame&) -> win::View* { return nullptr; });
   }
+}
+
+QrSummaryGroupView* QrGroupViewOf(const QrSummaryGroupDoc& document) {
+  for (win::View* view : document.views())
+    if (auto* group_view = dynamic_cast<QrSummaryGroupView*>(view)) return group_view;
+  return nullptr;
 }
 
 QrSummaryGroupDoc* QrSummaryGroupView::GetSummaryDocument() const {
@@ -84,6 +100,15 @@ bool QrSummaryGroupView::OnCommand(UINT id, UINT code, HWND control) {
     if (code == static_cast<UINT>(LBN_DBLCLK)) OnDblclkGroupList();
     return true;
   }
+  // The dialog manager turns Enter into the OK command; the list is the view's only control.
+  if (id == IDOK && control == nullptr) {
+    OnReturnGroupList();
+    return true;
+  }
+  if (id == kIdNextNewsgroup && control == nullptr) {
+    OnNextNewsgroup();
+    return true;
+  }
   return QrFormView::OnCommand(id, code, control);
 }
 
@@ -94,6 +119,18 @@ void QrSummaryGroupView::OnErrspaceGroupList() {
 
 void QrSummaryGroupView::OnDblclkGroupList() {
   QrOperationScope scope(*this, "OnDblclkGroupList");
+  OpenSelectedNewsgroup();
+}
+
+void QrSummaryGroupView::OnReturnGroupList() {
+  QrOperationScope scope(*this, "OnReturnGroupList");
+  // Enter with no line selected is no broken rule, only nothing to open.
+  HWND listbox = ::GetDlgItem(hwnd(), kIdGroupList);
+  if (listbox != nullptr && ::SendMessageA(listbox, LB_GETCURSEL, 0, 0) != LB_ERR)
+    OpenSelectedNewsgroup();
+}
+
+void QrSummaryGroupView::OpenSelectedNewsgroup() {
   HCURSOR wait_cursor = ::LoadCursorA(nullptr, IDC_WAIT);
   QR_ASSERT(wait_cursor != 0);
   HCURSOR previous_cursor = ::SetCursor(wait_cursor);
@@ -115,6 +152,52 @@ void QrSummaryGroupView::OnDblclkGroupList() {
     }
   }
   ::SetCursor(previous_cursor);
+}
+
+void QrSummaryGroupView::OnNextNewsgroup() {
+  QrOperationScope scope(*this, "OnNextNewsgroup");
+  HWND listbox = ::GetDlgItem(hwnd(), kIdGroupList);
+  if (listbox == nullptr) return;
+  const LRESULT selected_item = ::SendMessageA(listbox, LB_GETCURSEL, 0, 0);
+  // The selected line itself is the first candidate.
+  OpenNextUnviewed(selected_item == LB_ERR ? -1 : static_cast<int>(selected_item) - 1);
+}
+
+void QrSummaryGroupView::OpenNewsgroupAfter(const QrGroupSummary* group_summary) {
+  QrMethodScope scope(*this, "OpenNewsgroupAfter");
+  HWND listbox = ::GetDlgItem(hwnd(), kIdGroupList);
+  if (listbox == nullptr) return;
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  int current_line = -1;
+  for (LRESULT line = 0; line < count && current_line < 0; ++line)
+    if (GroupOfLine(listbox, line) == group_summary) current_line = static_cast<int>(line);
+  OpenNextUnviewed(current_line);
+}
+
+void QrSummaryGroupView::OpenNextUnviewed(int current_line) {
+  HWND listbox = ::GetDlgItem(hwnd(), kIdGroupList);
+  if (listbox == nullptr) return;
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  std::vector<bool> viewed;
+  for (LRESULT line = 0; line < count; ++line) {
+    const QrGroupSummary* group = GroupOfLine(listbox, line);
+    viewed.push_back(group == nullptr || group->viewed);
+  }
+  const int next_line = QrNextUnviewedLine(viewed, current_line);
+  if (next_line < 0) {
+    ShowEveryNewsgroupViewed();
+    return;
+  }
+  ::SendMessageA(listbox, LB_SETCURSEL, static_cast<WPARAM>(next_line), 0);
+  OpenSelectedNewsgroup();
+}
+
+void QrSummaryGroupView::ShowEveryNewsgroupViewed() {
+  auto* frame = dynamic_cast<win::MdiChildFrame*>(GetParentFrame());
+  if (frame == nullptr) return;
+  frame->MdiActivate();
+  if (frame->main_frame() != nullptr)
+    frame->main_frame()->SetMessageText(MSG_EVERY_NEWSGROUP_VIEWED);
 }
 
 void QrSummaryGroupView::OpenThreadWindow(QrGroupSummary* group_summary) {

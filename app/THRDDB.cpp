@@ -37,6 +37,8 @@ bool ReadLine(os::TextFile& file, std::string& storage, std::string_view& line) 
   return file.error() == 0;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -53,7 +55,7 @@ bool ParseDecimal(std::string_view text, std::size_t& at, std::int64_t limit, st
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
   const std::size_t first_digit = at;
   value = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+  while (at < text.size() && IsDigit(text[at])) {
     value = value * 10 + (text[at++] - '0');
     if (value > limit) return false;
   }
@@ -71,6 +73,29 @@ std::size_t LineBreakOrEnd(std::string_view text, std::size_t at) {
       end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
   }
   return end;
+}
+
+std::int64_t DigitsValue(std::string_view text, std::size_t at, std::size_t count) {
+  std::int64_t value = 0;
+  for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// The date as the writer puts it ("%04d-%02d-%02d" with no digit after it), which is nearly
+// every line, read without the general parse; it gives the same values the general parse
+// would. False, with `at` untouched, for anything else.
+bool ParseWrittenDate(std::string_view text, std::size_t& at, std::int64_t& year,
+                      std::int64_t& month, std::int64_t& day) {
+  constexpr std::string_view kShape = "0000-00-00";
+  if (text.size() < kShape.size() || (text.size() > kShape.size() && IsDigit(text[kShape.size()])))
+    return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i)
+    if (kShape[i] == '-' ? text[i] != '-' : !IsDigit(text[i])) return false;
+  year = DigitsValue(text, 0, 4);
+  month = DigitsValue(text, 5, 2);
+  day = DigitsValue(text, 8, 2);
+  at = kShape.size();
+  return true;
 }
 
 bool Expect(std::string_view text, std::size_t& at, char c) {
@@ -104,7 +129,7 @@ bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::
   return true;
 }
 
-std::string DateText(os::Seconds time) {
+const std::string& DateText(os::Seconds time) {
   static os::Seconds last_time = 0;
   static std::string last_text;
   if (!last_text.empty() && time == last_time) return last_text;
@@ -152,9 +177,10 @@ bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record) {
   constexpr std::int64_t kDateLimit = 1000000;
   std::size_t at = 0;
   std::int64_t year = 0, month = 0, day = 0;
-  if (!ParseDecimal(line, at, kDateLimit, year) || !Expect(line, at, '-') ||
-      !ParseDecimal(line, at, kDateLimit, month) || !Expect(line, at, '-') ||
-      !ParseDecimal(line, at, kDateLimit, day))
+  if (!ParseWrittenDate(line, at, year, month, day) &&
+      (!ParseDecimal(line, at, kDateLimit, year) || !Expect(line, at, '-') ||
+       !ParseDecimal(line, at, kDateLimit, month) || !Expect(line, at, '-') ||
+       !ParseDecimal(line, at, kDateLimit, day)))
     return false;
   SkipBlanks(line, at);
   if (at >= line.size()) return false;
@@ -269,7 +295,9 @@ std::string QrThreadDatabaseIndex::FileNameOf(const std::string& name) {
 
 void QrThreadDatabaseIndex::Save() {
   if (modified && loaded) {
-    QrDirectoryGuard guard(attemptedDirectory);
+    // Where the setting points now: when Preferences moved the database, Index.TDB went with
+    // it, and a stale copy there would hand this run's numbers out again.
+    QrDirectoryGuard guard(threadDirectory);
     os::ErrorCode error = os::LastError();
     // Writing anywhere but the thread directory would lose the numbers just as surely.
     if (guard.state != QrDirectoryGuard::InPlace ||
@@ -354,7 +382,9 @@ bool QrThreadDatabase::ReadRecords(os::TextFile& file) {
   while (ReadLine(file, storage, line)) {
     const bool skip = header || (!line.empty() && line[0] == '#');
     header = false;
-    if (!skip && QrParseThreadRecord(line, record)) Append(std::move(record));
+    if (skip || !QrParseThreadRecord(line, record)) continue;
+    const std::uint32_t hash = QrHashFolded(record.subject);
+    Append(std::move(record), hash);
   }
   return file.error() == 0;
 }
@@ -364,35 +394,43 @@ std::uint32_t QrThreadDatabase::Find(std::string_view subject, std::uint32_t has
       hash, [&](std::uint32_t position) { return records[position].subject == subject; });
 }
 
-std::uint32_t QrThreadDatabase::Find(std::string_view subject) const {
-  return Find(subject, QrHashExact(subject));
-}
-
-void QrThreadDatabase::Append(QrThreadRecord record) {
-  const std::uint32_t hash = QrHashExact(record.subject);
-  if (Find(record.subject, hash) == QrSubjectIndex::kNotFound)
-    subject_index_.Insert(hash, static_cast<std::uint32_t>(records.size()));
+void QrThreadDatabase::Append(QrThreadRecord record, std::uint32_t folded_hash) {
+  if (Find(record.subject, folded_hash) == QrSubjectIndex::kNotFound)
+    subject_index_.Insert(folded_hash, static_cast<std::uint32_t>(records.size()));
   records.push_back(std::move(record));
 }
 
 int QrThreadDatabase::Lookup(std::string_view subject) const {
-  const std::uint32_t position = Find(subject);
+  return Lookup(subject, QrHashFolded(subject));
+}
+
+int QrThreadDatabase::Lookup(std::string_view subject, std::uint32_t folded_hash) const {
+  const std::uint32_t position = Find(subject, folded_hash);
   if (position == QrSubjectIndex::kNotFound) return 0;
   return records[position].mark == 'R' ? 1 : 2;
 }
 
 void QrThreadDatabase::SetMark(std::string_view subject, bool selected) {
+  SetMark(subject, selected, QrHashFolded(subject));
+}
+
+void QrThreadDatabase::SetMark(std::string_view subject, bool selected, std::uint32_t folded_hash) {
   if (!QrThreadDatabaseIndex::Instance().loaded) return;
   const char mark = selected ? 'R' : 'S';
   const os::Seconds now = os::Now();
-  const std::uint32_t position = Find(subject);
+  const std::uint32_t position = Find(subject, folded_hash);
   if (position != QrSubjectIndex::kNotFound) {
     records[position].time = now;
     records[position].mark = mark;
   } else {
-    Append(QrThreadRecord{now, std::string(subject), mark});
+    Append(QrThreadRecord{now, std::string(subject), mark}, folded_hash);
   }
   modified = true;
+}
+
+void QrThreadDatabase::ExpectMarks(std::size_t count) {
+  records.reserve(records.size() + count);
+  subject_index_.Reserve(records.size() + count);
 }
 
 void QrThreadDatabase::WriteFile() {
@@ -416,12 +454,17 @@ void QrThreadDatabase::WriteFile() {
 
 bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {
   if (!file.WriteString(kDatabaseHeader)) return false;
+  std::string line;  // reused, so its room is taken once
   for (const QrThreadRecord& record : records) {
     const os::Seconds age_in_days = (now - record.time) / kSecondsPerDay;
     if (age_in_days > threadExpiration) continue;
-    if (!file.WriteString(DateText(record.time) + "\t" + record.mark + "\t" + record.subject +
-                          "\n"))
-      return false;
+    line.assign(DateText(record.time));
+    line += '\t';
+    line += record.mark;
+    line += '\t';
+    line += record.subject;
+    line += '\n';
+    if (!file.WriteString(line)) return false;
   }
   return true;
 }

@@ -36,8 +36,8 @@ class QrThreadDatabaseIndex {
 
   // Reads Index.TDB from the thread directory unless that directory was tried already.
   void Load();
-  // Writes Index.TDB when numbers were handed out, then forgets everything, so that a later
-  // use starts from the file again.
+  // Writes Index.TDB into the thread directory in force when numbers were handed out, then
+  // forgets everything, so that a later use starts from the file again.
   void Save();
   // Forgets everything without writing (for tests that start a new run).
   void Reset();
@@ -103,6 +103,11 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   int Lookup(std::string_view subject) const;
   // Records the thread as read ("R") or skipped ("S") now.
   void SetMark(std::string_view subject, bool selected);
+  // The same, for a caller that has the subject's QrHashFolded at hand already (a thread does).
+  int Lookup(std::string_view subject, std::uint32_t folded_hash) const;
+  void SetMark(std::string_view subject, bool selected, std::uint32_t folded_hash);
+  // Takes room at once for `count` marks of subjects that may be new.
+  void ExpectMarks(std::size_t count);
 
   std::vector<QrThreadRecord> records;
   bool modified = false;
@@ -115,11 +120,10 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   bool WriteRecords(os::TextFile& file, os::Seconds now) const;
 
  private:
-  std::uint32_t Find(std::string_view subject) const;
-  std::uint32_t Find(std::string_view subject, std::uint32_t hash) const;
-  void Append(QrThreadRecord record);
+  std::uint32_t Find(std::string_view subject, std::uint32_t folded_hash) const;
+  void Append(QrThreadRecord record, std::uint32_t folded_hash);
   void ReadFile();
   void WriteFile();
 
-  QrSubjectIndex subject_index_;  // first record of each subject
+  QrSubjectIndex subject_index_;  // first record of each subject, by its folded hash
 };

@@ -1,10 +1,12 @@
-// The thread document: collecting the selection, saving through the summary, and going.
+// The thread document: collecting the selection, saving through the summary, and going, on
+// its own or to the next newsgroup.
 #include "app/THRDDOC.h"
 
 #include <algorithm>
 
 #include "app/SUMMDOC.h"
 #include "app/SUMMFILE.h"
+#include "app/SUMMVW.h"
 #include "app/THRDVW.h"
 #include "framework/ASSERT.h"
 
@@ -52,6 +54,21 @@ bool QrThreadDoc::OnCommand(UINT id, UINT code) {
     case win::kIdFileSaveAs:
       if (summaryDocument != nullptr) summaryDocument->SaveAs();
       return true;
+    case kIdNextNewsgroup: OnNextNewsgroup(); return true;
     default: return QrDocument::OnCommand(id, code);
   }
+}
+
+void QrThreadDoc::OnNextNewsgroup() {
+  // The scope keeps its own copy of who it is about, so it may end after the document.
+  QrOperationScope scope(*this, "OnNextNewsgroup");
+  QrSummaryGroupDoc* summary = summaryDocument;
+  const QrGroupSummary* group = groupSummary;
+  win::Window* frame = views().empty() ? nullptr : views().front()->GetParentFrame();
+  if (frame == nullptr) return;
+  HWND frame_window = frame->hwnd();
+  // From here on this document is gone: only the copies above are used.
+  ::SendMessageA(frame_window, WM_CLOSE, 0, 0);
+  if (::IsWindow(frame_window) || summary == nullptr) return;
+  if (QrSummaryGroupView* list = QrGroupViewOf(*summary)) list->OpenNewsgroupAfter(group);
 }

@@ -18,8 +18,11 @@ class QrThreadDoc : public QrDocument {
   // Copies every pane's selection into the threads and marks the newsgroup viewed; never
   // asks, and always lets the window close.
   bool SaveModified() override;
-  // Save and Save As save the summary document.
+  // Save and Save As save the summary document; Next newsgroup goes on with the round.
   bool OnCommand(UINT id, UINT code) override;
+  // Closes the window as its close box does, then opens the next newsgroup not yet viewed.
+  // The document is gone when this returns.
+  void OnNextNewsgroup();
 
   QrGroupSummary* groupSummary = nullptr;
   QrSummaryGroupDoc* summaryDocument = nullptr;

@@ -1,9 +1,12 @@
-// The thread view: filling a pane by status, its layout, and selecting all or nothing.
+// The thread view: filling a pane by status, its layout, and selecting all, nothing or the
+// threads whose subject matches a text.
 #include "app/THRDVW.h"
 
 #include <windows.h>
 
+#include "app/SELMDLG.h"
 #include "app/SPLITTER.h"
+#include "app/SUBJMTCH.h"
 #include "app/SUMMFILE.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
@@ -55,22 +58,23 @@ namespace {
 // Emptying or destroying a list tells its owner of every line that carries item data, one
 // message a line (seconds for a large newsgroup); the threads need no such word, so their
 // references go first.
-void ForgetItemData(HWND listbox) {
-  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+void ForgetItemData(const QrListBox& listbox) {
+  const LRESULT count = listbox.Send(LB_GETCOUNT, 0, 0);
   for (LRESULT item = 0; item < count; ++item)
-    ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
+    listbox.Send(LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
 }
 
 }  // namespace
 
 void QrThreadView::OnDestroy() {
-  if (HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList)) ForgetItemData(listbox);
+  if (HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList)) ForgetItemData(QrListBox(listbox));
   QrFormView::OnDestroy();
 }
 
-void QrThreadView::FillList(HWND listbox, int row) {
+void QrThreadView::FillList(HWND listbox_window, int row) {
+  const QrListBox listbox(listbox_window);
   ForgetItemData(listbox);
-  ::SendMessageA(listbox, LB_RESETCONTENT, 0, 0);
+  listbox.Send(LB_RESETCONTENT, 0, 0);
   const QrThreadList& threads = *GetThreadDocument()->groupSummary->threads;
   // The room for the pane's lines is taken at once rather than grown line by line.
   std::size_t lines = 0, characters = 0;
@@ -80,9 +84,10 @@ void QrThreadView::FillList(HWND listbox, int row) {
     ++lines;
     characters += thread->subject.size() + 16;
   }
-  ::SendMessageA(listbox, LB_INITSTORAGE, lines, characters);
+  listbox.Send(LB_INITSTORAGE, lines, characters);
   bool out_of_space = false;
   int added = 0;
+  std::string line;
   for (std::size_t i = 0; i < threads.GetSize(); ++i) {
     QrThread* thread = threads.GetAt(i);
     if (thread->status != row) continue;
@@ -91,7 +96,8 @@ void QrThreadView::FillList(HWND listbox, int row) {
       continue;
     }
     LRESULT index = 0;
-    const QrListAdd result = QrAddListLine(listbox, thread->LineText(), thread->subject, index);
+    thread->WriteLineText(line);
+    const QrListAdd result = QrAddListLine(listbox, line, thread->subject, index);
     if (result == QrListAdd::kFailed) continue;
     if (result == QrListAdd::kOutOfSpace) {
       thread->notListed = true;
@@ -99,13 +105,12 @@ void QrThreadView::FillList(HWND listbox, int row) {
       continue;
     }
     thread->notListed = false;
-    if (thread->selected) ::SendMessageA(listbox, LB_SETSEL, TRUE, index);
-    ::SendMessageA(listbox, LB_SETITEMDATA, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(thread));
+    if (thread->selected) listbox.Send(LB_SETSEL, TRUE, index);
+    listbox.Send(LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(thread));
     ++added;
   }
   if (added > 0) {
-    const LRESULT status = ::SendMessageA(listbox, LB_SETTOPINDEX, 0, 0);
+    const LRESULT status = listbox.Send(LB_SETTOPINDEX, 0, 0);
     QR_ASSERT(status != (-1));
   }
 }
@@ -122,6 +127,10 @@ bool QrThreadView::OnCommand(UINT id, UINT code, HWND control) {
   }
   if (control == nullptr && id == kIdDeselectThreads) {
     OnDeselectAll();
+    return true;
+  }
+  if (control == nullptr && id == kIdSelectMatching) {
+    OnSelectMatching();
     return true;
   }
   return QrFormView::OnCommand(id, code, control);
@@ -143,6 +152,69 @@ void QrThreadView::SelectEvery(bool select) {
   if (listbox == nullptr) return;
   // Index -1 stands for every item, first to last, in one message.
   ::SendMessageA(listbox, LB_SETSEL, select ? TRUE : FALSE, -1);
+}
+
+void QrThreadView::OnSelectMatching() {
+  QrOperationScope scope(*this, "OnSelectMatching");
+  auto* frame = dynamic_cast<QrSplitter*>(GetParentFrame());
+  const int row = PaneRow();
+  if (frame == nullptr || row < 0) return;
+  QrSelectMatchingDlg dialog(*frame, row);
+  dialog.DoModal();
+}
+
+namespace {
+
+// Selects or deselects the lines `first` to `last` in one message. A line at a time would
+// move the caret to each line selected, which costs a scroll each time.
+void SetRangeSelection(HWND listbox, LRESULT first, LRESULT last, bool select) {
+  if (select)
+    ::SendMessageA(listbox, LB_SELITEMRANGEEX, static_cast<WPARAM>(first), last);
+  else if (first == last)
+    ::SendMessageA(listbox, LB_SETSEL, FALSE, first);
+  else
+    ::SendMessageA(listbox, LB_SELITEMRANGEEX, static_cast<WPARAM>(last), first);
+}
+
+std::string LineOf(HWND listbox, LRESULT item) {
+  const LRESULT length = ::SendMessageA(listbox, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
+  if (length <= 0) return std::string();
+  std::string line(static_cast<std::size_t>(length) + 1, '\0');
+  const LRESULT copied = ::SendMessageA(listbox, LB_GETTEXT, static_cast<WPARAM>(item),
+                                        reinterpret_cast<LPARAM>(line.data()));
+  line.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return line;
+}
+
+}  // namespace
+
+int QrThreadView::SelectMatching(const std::string& text, bool match_case, bool select) {
+  HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
+  QR_ASSERT(listbox != 0);
+  if (listbox == nullptr) return 0;
+  ::SendMessageA(listbox, WM_SETREDRAW, FALSE, 0);
+  // The user's place in the list stays where it was.
+  const LRESULT caret = ::SendMessageA(listbox, LB_GETCARETINDEX, 0, 0);
+  const LRESULT top = ::SendMessageA(listbox, LB_GETTOPINDEX, 0, 0);
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  int matched = 0;
+  LRESULT run_start = -1;  // the first line of the run of matching lines being gathered
+  for (LRESULT item = 0; item <= count; ++item) {
+    const bool matches =
+        item < count && QrSubjectMatches(QrListedSubject(LineOf(listbox, item)), text, match_case);
+    if (matches) {
+      ++matched;
+      if (run_start < 0) run_start = item;
+    } else if (run_start >= 0) {
+      SetRangeSelection(listbox, run_start, item - 1, select);
+      run_start = -1;
+    }
+  }
+  if (caret != LB_ERR) ::SendMessageA(listbox, LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
+  if (top != LB_ERR) ::SendMessageA(listbox, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+  ::SendMessageA(listbox, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(listbox, nullptr, TRUE);
+  return matched;
 }
 
 void QrThreadView::OnSelchangeThreadList() {

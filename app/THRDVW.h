@@ -1,6 +1,8 @@
 // The thread view: one pane of a thread window, listing the threads of one status.
 #pragma once
 
+#include <string>
+
 #include "framework/QRDOCVW.h"
 
 class QrThreadDoc;
@@ -19,12 +21,18 @@ class QrThreadView : public QrFormView {
   void OnDestroy() override;
   void OnSelectAll();
   void OnDeselectAll();
+  // Select matching threads: the dialog over this window, this pane the current one.
+  void OnSelectMatching();
   void OnSelchangeThreadList();
   void OnErrspaceThreadList();
 
- private:
+  // Selects (or deselects) the lines whose subject as listed contains `text`, leaving the
+  // others as they are; returns how many lines matched.
+  int SelectMatching(const std::string& text, bool match_case, bool select);
   // The pane's row in its splitter, which is the status it lists; -1 outside one.
   int PaneRow() const;
+
+ private:
   void FillList(HWND listbox, int row);
   void SelectEvery(bool select);
 };
@@ -37,4 +45,6 @@ enum : UINT {
   kIdThreadHeader = 147,
   kIdSelectThreads = 57642,
   kIdDeselectThreads = 32780,
+  kIdNextNewsgroup = 32781,
+  kIdSelectMatching = 32782,
 };

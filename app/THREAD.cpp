@@ -2,11 +2,22 @@
 #include "app/THREAD.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "app/THRDSET.h"
 #include "framework/ASSERT.h"
 
+// Threads live in an arena, which never runs destructors.
+static_assert(std::is_trivially_destructible_v<QrThread>);
+
 namespace {
+
+// Most threads have a few articles: their numbers sit right after the thread's subject.
+constexpr std::uint32_t kInlineNumbers = 4;
 
 inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
@@ -18,6 +29,16 @@ std::string_view SkipSpaces(std::string_view text) {
   std::size_t first = 0;
   while (first < text.size() && text[first] == ' ') ++first;
   return text.substr(first);
+}
+
+// The first eight bytes of a subject, folded, as one number whose order is the order of
+// QrCompareSubjects wherever two of them differ: missing bytes count as 0, so a text sorts
+// before any longer one it begins.
+std::uint64_t SortKey(std::string_view subject) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = key << 8 | (i < subject.size() ? Fold(static_cast<unsigned char>(subject[i])) : 0);
+  return key;
 }
 
 }  // namespace
@@ -45,8 +66,18 @@ std::string_view QrNormalizeSubject(std::string_view subject, bool& was_reply) {
 }
 
 std::string QrThread::LineText() const {
-  const std::string count = std::to_string(static_cast<int>(articles.size()));
-  return count + (replyOnly ? "\tRe: " : "\t") + subject;
+  std::string line;
+  WriteLineText(line);
+  return line;
+}
+
+void QrThread::WriteLineText(std::string& line) const {
+  char count[16];
+  const char* end =
+      std::to_chars(count, count + sizeof count, static_cast<int>(articles.size())).ptr;
+  line.assign(count, static_cast<std::size_t>(end - count));
+  line += replyOnly ? "\tRe: " : "\t";
+  line += subject;
 }
 
 QrThread* QrThreadList::Add(QrArticleNumber number, std::string_view subject) {
@@ -56,7 +87,7 @@ QrThread* QrThreadList::Add(QrArticleNumber number, std::string_view subject) {
   QrThread* created = nullptr;
   QrThread* curr_thread = Find(normalized, hash);
   if (curr_thread != nullptr)
-    curr_thread->articles.push_back(number);
+    Append(*curr_thread, number);
   else
     curr_thread = created = Create(normalized, hash, number);
   if (!was_reply) {
@@ -67,41 +98,100 @@ QrThread* QrThreadList::Add(QrArticleNumber number, std::string_view subject) {
 }
 
 QrThread* QrThreadList::GetAt(std::size_t index) const {
-  QR_PRECONDITION(index < threads_.size());
-  if (index >= threads_.size()) return nullptr;
+  QR_PRECONDITION(index < GetSize());
+  if (index >= GetSize()) return nullptr;
   SortIfNeeded();
   return sorted_[index];
 }
 
-QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) {
-  const std::uint32_t at = index_.Find(hash, [&](std::uint32_t position) {
-    return QrFoldedEqual(threads_[position].subject, subject);
-  });
-  return at == QrSubjectIndex::kNotFound ? nullptr : &threads_[at];
+QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) const {
+  return index_.Find(
+      hash, [&](const QrThread* thread) { return QrFoldedEqual(thread->subject, subject); });
 }
 
+// The thread, its subject and its first numbers are one piece of the arena, in the order a
+// lookup reads them, so finding a thread and adding to it touch memory that lies together.
 QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
                                QrArticleNumber number) {
-  QrThread& thread = threads_.emplace_back();
-  thread.subject.assign(subject);
-  thread.articles.reserve(4);  // most threads grow to a few articles; fewer reallocations
-  thread.articles.push_back(number);
-  thread.selected = threadPreselect != 0;
-  index_.Insert(hash, static_cast<std::uint32_t>(threads_.size() - 1));
+  constexpr std::size_t kSubjectAt = sizeof(QrThread);
+  const std::size_t numbers_at = (kSubjectAt + subject.size() + 7) / 8 * 8;
+  char* piece =
+      static_cast<char*>(arena_.Allocate(numbers_at + kInlineNumbers * sizeof(QrArticleNumber)));
+  QrThread* thread = new (piece) QrThread;
+  if (!subject.empty()) std::memcpy(piece + kSubjectAt, subject.data(), subject.size());
+  thread->subject = QrSubjectText(std::string_view(piece + kSubjectAt, subject.size()));
+  thread->subjectHash = hash;
+  thread->articles.numbers_ = reinterpret_cast<QrArticleNumber*>(piece + numbers_at);
+  thread->articles.capacity_ = kInlineNumbers;
+  thread->articles.numbers_[0] = number;
+  thread->articles.size_ = 1;
+  thread->selected = threadPreselect != 0;
+  index_.Insert(hash, thread);
   sorted_valid_ = false;
-  return &thread;
+  return thread;
+}
+
+void QrThreadList::Append(QrThread& thread, QrArticleNumber number) {
+  QrArticleNumbers& articles = thread.articles;
+  if (articles.size_ == articles.capacity_) {
+    QrArticleNumber* grown = TakeNumbers(articles.capacity_ * 2);
+    std::memcpy(grown, articles.numbers_, articles.size_ * sizeof(QrArticleNumber));
+    if (articles.capacity_ > kInlineNumbers) GiveBackNumbers(articles.numbers_, articles.capacity_);
+    articles.numbers_ = grown;
+    articles.capacity_ *= 2;
+  }
+  articles.numbers_[articles.size_++] = number;
+}
+
+namespace {
+
+// Which list of spare buffers holds those of `capacity`, a power of two from kInlineNumbers.
+std::size_t SpareSlot(std::uint32_t capacity) {
+  return static_cast<std::size_t>(std::countr_zero(capacity / kInlineNumbers));
+}
+
+}  // namespace
+
+QrArticleNumber* QrThreadList::TakeNumbers(std::uint32_t capacity) {
+  const std::size_t slot = SpareSlot(capacity);
+  if (slot < spare_numbers_.size() && spare_numbers_[slot] != nullptr) {
+    QrArticleNumber* numbers = spare_numbers_[slot];
+    QrArticleNumber* next = nullptr;
+    std::memcpy(&next, static_cast<const void*>(numbers), sizeof next);
+    spare_numbers_[slot] = next;
+    return numbers;
+  }
+  return static_cast<QrArticleNumber*>(arena_.Allocate(capacity * sizeof(QrArticleNumber)));
+}
+
+void QrThreadList::GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity) {
+  const std::size_t slot = SpareSlot(capacity);
+  if (slot >= spare_numbers_.size()) spare_numbers_.resize(slot + 1, nullptr);
+  QrArticleNumber* const next = spare_numbers_[slot];
+  std::memcpy(static_cast<void*>(numbers), &next, sizeof next);
+  spare_numbers_[slot] = numbers;
 }
 
 // Subjects in the list never compare equal, so sorting gives exactly the order that inserting
-// each new thread before the first greater one would have built.
+// each new thread before the first greater one would have built, whatever order the threads
+// are taken in. They are sorted by a key of their first bytes, which spares following each one
+// to its subject for most comparisons.
 void QrThreadList::SortIfNeeded() const {
   if (sorted_valid_) return;
-  sorted_.clear();
-  sorted_.reserve(threads_.size());
-  // The list hands out its threads for changing, as its owner's array would.
-  for (const QrThread& thread : threads_) sorted_.push_back(const_cast<QrThread*>(&thread));
-  std::sort(sorted_.begin(), sorted_.end(), [](const QrThread* a, const QrThread* b) {
-    return QrCompareSubjects(a->subject, b->subject) < 0;
+  struct Keyed {
+    std::uint64_t key;
+    QrThread* thread;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(GetSize());
+  index_.ForEach([&](QrThread* thread) {
+    keyed.push_back(Keyed{SortKey(thread->subject), thread});
   });
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return QrCompareSubjects(a.thread->subject, b.thread->subject) < 0;
+  });
+  sorted_.resize(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) sorted_[i] = keyed[i].thread;
   sorted_valid_ = true;
 }

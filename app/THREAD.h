@@ -3,25 +3,61 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/ARENA.h"
 #include "app/SUBJIDX.h"
 
 // Article numbers are kept at 64 bits, so every number a summary can carry (up to
 // 18446744073709551615) is written back as it was read.
 using QrArticleNumber = std::uint64_t;
 
+// A subject kept by its thread list: read as a string_view, and turned into a std::string
+// wherever one is wanted.
+struct QrSubjectText : std::string_view {
+  QrSubjectText() = default;
+  explicit QrSubjectText(std::string_view text) : std::string_view(text) {}
+  operator std::string() const { return std::string(data(), size()); }
+};
+
+// A thread's article numbers in the order they were added, kept by its thread list.
+class QrArticleNumbers {
+ public:
+  using value_type = QrArticleNumber;
+  using iterator = const QrArticleNumber*;
+  using const_iterator = const QrArticleNumber*;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  iterator begin() const { return numbers_; }
+  iterator end() const { return numbers_ + size_; }
+  QrArticleNumber operator[](std::size_t index) const { return numbers_[index]; }
+
+  friend bool operator==(const QrArticleNumbers& numbers,
+                         const std::vector<QrArticleNumber>& wanted) {
+    return std::vector<QrArticleNumber>(numbers.begin(), numbers.end()) == wanted;
+  }
+
+ private:
+  friend class QrThreadList;
+  QrArticleNumber* numbers_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+};
+
 struct QrThread {
   enum Status : std::uint8_t { New = 0, PreviouslyRead = 1, Skipped = 2 };
 
   // The message count, a tab and the subject, with "Re: " before it for a thread of replies.
   std::string LineText() const;
+  // The same into `line`, whose room is used again.
+  void WriteLineText(std::string& line) const;
 
-  std::vector<QrArticleNumber> articles;
-  std::string subject;
+  QrArticleNumbers articles;
+  QrSubjectText subject;
+  std::uint32_t subjectHash = 0;  // QrHashFolded(subject), by which databases find it too
   std::uint8_t status = New;
   bool selected = false;
   bool replyOnly = true;
@@ -37,7 +73,8 @@ std::string_view QrNormalizeSubject(std::string_view subject, bool& was_reply);
 
 // The threads of one newsgroup, enumerated by index in ascending subject order. New subjects
 // are found through a hash index and the order is settled when the list is next read, so
-// adding an article costs O(1) however many threads the newsgroup has.
+// adding an article costs O(1) however many threads the newsgroup has. The threads, their
+// subjects and their article numbers live in the list's arena and go with it.
 class QrThreadList {
  public:
   QrThreadList() = default;
@@ -47,17 +84,23 @@ class QrThreadList {
   // Adds one article; returns the thread created for it, or null when it joined a thread.
   QrThread* Add(QrArticleNumber number, std::string_view subject);
 
-  std::size_t GetSize() const { return threads_.size(); }
+  std::size_t GetSize() const { return index_.size(); }
   // The thread at `index` in subject order.
   QrThread* GetAt(std::size_t index) const;
 
  private:
-  QrThread* Find(std::string_view subject, std::uint32_t hash);
+  QrThread* Find(std::string_view subject, std::uint32_t hash) const;
   QrThread* Create(std::string_view subject, std::uint32_t hash, QrArticleNumber number);
+  void Append(QrThread& thread, QrArticleNumber number);
+  QrArticleNumber* TakeNumbers(std::uint32_t capacity);
+  void GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity);
   void SortIfNeeded() const;
 
-  std::deque<QrThread> threads_;  // in order of creation; a deque keeps their addresses
-  QrSubjectIndex index_;          // positions in threads_
+  QrArena arena_;
+  QrHashTable<QrThread*> index_;  // every thread, by the hash of its folded subject
   mutable std::vector<QrThread*> sorted_;
+  // Buffers of numbers a growing thread left behind, by capacity (4 << slot), each holding
+  // the next free one in its first number.
+  std::vector<QrArticleNumber*> spare_numbers_;
   mutable bool sorted_valid_ = true;
 };

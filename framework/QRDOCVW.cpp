@@ -16,16 +16,38 @@ QrDocument::QrDocument() : QrTrackedObject(WIN_RUNTIME_CLASS(QrDocument)) {}
 QrFormView::QrFormView(UINT template_id)
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrFormView)), win::FormView(template_id) {}
 
-QrListAdd QrAddListLine(HWND listbox, const std::string& line, const std::string& name,
+QrListBox::QrListBox(HWND listbox)
+    : listbox_(listbox),
+      ansi_procedure_(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(listbox, GWLP_WNDPROC))),
+      unicode_procedure_(::IsWindowUnicode(listbox)
+                             ? reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(listbox, GWLP_WNDPROC))
+                             : nullptr) {}
+
+LRESULT QrListBox::Send(UINT message, WPARAM wparam, LPARAM lparam) const {
+  if (unicode_procedure_ != nullptr) return unicode_procedure_(listbox_, message, wparam, lparam);
+  return ::CallWindowProcA(ansi_procedure_, listbox_, message, wparam, lparam);
+}
+
+LRESULT QrListBox::SendText(UINT message, WPARAM wparam, const char* text) const {
+  return ::CallWindowProcA(ansi_procedure_, listbox_, message, wparam,
+                           reinterpret_cast<LPARAM>(text));
+}
+
+QrListAdd QrAddListLine(const QrListBox& listbox, const std::string& line, std::string_view name,
                         LRESULT& index) {
-  index = ::SendMessageA(listbox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  index = listbox.SendText(LB_ADDSTRING, 0, line.c_str());
   if (index == LB_ERR) {
-    QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, name);
+    QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, std::string(name));
     return QrListAdd::kFailed;
   }
   if (index == LB_ERRSPACE) {
-    QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE, name);
+    QrReportError(os::LastError(), MSG_LISTBOX_OUT_OF_SPACE, std::string(name));
     return QrListAdd::kOutOfSpace;
   }
   return QrListAdd::kAdded;
+}
+
+QrListAdd QrAddListLine(HWND listbox, const std::string& line, std::string_view name,
+                        LRESULT& index) {
+  return QrAddListLine(QrListBox(listbox), line, name, index);
 }

@@ -11,6 +11,7 @@
 #include "framework/ASSERT.h"
 #include "framework/QRMEMORY.h"
 #include "framework/SOUP.h"
+#include "framework/SUBMDLG.h"
 #include "platform/msgbox.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/help.h"
@@ -61,6 +62,7 @@ bool QrWinApp::InitInstance() {
   QrMethodScope scope(*this, "InitInstance");
   QrTakeMemoryReserve();
   CreateOutgoingPacket();
+  QrSetAssertRetryHook(QrSubmitAfterAssertion);
   // Version 6 of the common controls (the manifest) draws dialogs in three dimensions.
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
   ::InitCommonControlsEx(&controls);
@@ -132,14 +134,11 @@ bool QrMainFrame::OnCommand(UINT id, UINT code, HWND control) {
   return MdiFrame::OnCommand(id, code, control);
 }
 
-bool QrMainFrame::IsCommandEnabled(UINT id) {
-  if (id == kIdHelpSuggestion) return false;
-  return MdiFrame::IsCommandEnabled(id);
-}
-
 void QrMainFrame::OnHelpSuggestion() {
-  // The feedback dialog is not part of the program yet; the command stays switched off.
   QrOperationScope scope(*this, "OnHelpSuggestion");
+  // The dialog frees itself when its window goes; one whose window never came is freed here.
+  auto* dialog = new QrSubmitDlg(SUGGESTION, false);
+  if (dialog->hwnd() == nullptr) delete dialog;
 }
 
 QrAboutDlg::QrAboutDlg()

@@ -35,8 +35,7 @@ class QrMainFrame : public win::MdiFrame, public virtual QrTrackedObject {
   // platform way.
   bool OnClose() override;
   bool OnCommand(UINT id, UINT code, HWND control) override;
-  // The feedback dialog comes later; until then its command is switched off.
-  bool IsCommandEnabled(UINT id) override;
+  // Opens one more modeless feedback dialog, for a suggestion.
   void OnHelpSuggestion();
 };
 

@@ -64,7 +64,7 @@ class TextFile {
   bool SeekToEnd();
   // Rewinds a file opened for reading to its start.
   bool SeekToStart();
-  bool WriteString(const std::string& text);
+  bool WriteString(std::string_view text);
   // Reads at most `max_chars` characters, stopping after a line break, which ends `piece` as
   // "\n". Returns false at the end of the file with nothing read, or on a read error (then
   // error() is not 0).
@@ -86,11 +86,13 @@ class TextFile {
   bool FillBufferFromMemory();
   bool TakeBufferedPiece(std::string_view& piece, std::size_t max_chars);
   bool AssemblePiece(std::string& piece, std::size_t max_chars);
+  void Buffer(const char* text, std::size_t size);
 
-  static constexpr std::size_t kBufferSize = 16 * 1024;
+  // Large enough that the system is called once for many lines.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
   File file_;
   LineEnds line_ends_;
-  std::vector<char> write_buffer_;
+  std::string write_buffer_;
   std::vector<char> read_buffer_;
   std::string assembled_;     // a piece that ran past the end of the buffer
   std::size_t read_end_ = 0;  // how much of read_buffer_ holds what was read

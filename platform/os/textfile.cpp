@@ -73,23 +73,28 @@ bool TextFile::SeekToStart() {
   return true;
 }
 
-bool TextFile::WriteString(const std::string& text) {
+bool TextFile::WriteString(std::string_view text) {
   if (line_ends_ == LineEnds::kLf) {
-    write_buffer_.insert(write_buffer_.end(), text.begin(), text.end());
+    Buffer(text.data(), text.size());
   } else {
     // Runs between line feeds are copied at once; each line feed gets its CR.
-    std::size_t start = 0;
-    for (std::size_t line_feed = text.find('\n'); line_feed != std::string::npos;
-         line_feed = text.find('\n', start)) {
-      write_buffer_.insert(write_buffer_.end(), text.begin() + start, text.begin() + line_feed);
-      write_buffer_.push_back('\r');
-      write_buffer_.push_back('\n');
+    const char* start = text.data();
+    const char* const end = start + text.size();
+    while (const void* found = std::memchr(start, '\n', static_cast<std::size_t>(end - start))) {
+      const char* line_feed = static_cast<const char*>(found);
+      Buffer(start, static_cast<std::size_t>(line_feed - start));
+      Buffer("\r\n", 2);
       start = line_feed + 1;
     }
-    write_buffer_.insert(write_buffer_.end(), text.begin() + start, text.end());
+    Buffer(start, static_cast<std::size_t>(end - start));
   }
   if (write_buffer_.size() >= kBufferSize) return Flush();
   return true;
+}
+
+void TextFile::Buffer(const char* text, std::size_t size) {
+  if (write_buffer_.capacity() < kBufferSize) write_buffer_.reserve(kBufferSize + kBufferSize / 4);
+  write_buffer_.append(text, size);
 }
 
 bool TextFile::Flush() {

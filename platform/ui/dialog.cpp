@@ -1,9 +1,14 @@
 // Dialogs: the dialog procedure, the modal loop, modeless creation, centring, the defaults.
 #include "platform/ui/dialog.h"
 
+#include <commdlg.h>
+
 #include "platform/ui/app.h"
 #include "platform/ui/exchange.h"
 #include "platform/ui/help.h"
+
+#include <cstring>
+#include <string>
 
 namespace win {
 
@@ -37,11 +42,51 @@ RECT WorkAreaOf(HWND hwnd) {
   return monitor.rcWork;
 }
 
+// Centres `hwnd` over `around`, kept within `work`, so that no part of it is off the screen.
+void CenterOver(HWND hwnd, const RECT& around, const RECT& work) {
+  RECT own;
+  ::GetWindowRect(hwnd, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  int left = around.left + (around.right - around.left - width) / 2;
+  int top = around.top + (around.bottom - around.top - height) / 2;
+  if (left + width > work.right) left = work.right - width;
+  if (top + height > work.bottom) top = work.bottom - height;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  ::SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Fills the dialog's drop-down lists from its "LISTITEMS" resource, if it has one: for each list
+// a 16-bit control id and its entries as zero-ended texts, closed by an empty text; a control
+// id of 0 ends the resource.
+void FillListsFromResource(HWND dialog, UINT template_id) {
+  HMODULE module = ::GetModuleHandleA(nullptr);
+  HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(template_id), "LISTITEMS");
+  if (found == nullptr) return;
+  HGLOBAL loaded = ::LoadResource(module, found);
+  const char* at = loaded != nullptr ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+  if (at == nullptr) return;
+  const char* const end = at + ::SizeofResource(module, found);
+  while (end - at >= 2) {
+    WORD control_id;
+    std::memcpy(&control_id, at, sizeof control_id);
+    at += sizeof control_id;
+    if (control_id == 0) return;
+    HWND list = ::GetDlgItem(dialog, control_id);
+    while (at < end && *at != '\0') {
+      const std::size_t length = ::strnlen(at, static_cast<std::size_t>(end - at));
+      const std::string entry(at, length);
+      ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+      at += length + 1;
+    }
+    ++at;
+  }
+}
+
 }  // namespace
 
-Dialog::Dialog(UINT template_id, Window* parent) : template_id_(template_id), parent_(parent) {}
-
-HWND Dialog::OwnerWindow(Window* parent, bool for_modal) const {
+HWND OwnerWindowFor(Window* parent, bool for_modal) {
   HWND owner = parent != nullptr ? parent->hwnd() : nullptr;
   if (owner == nullptr && for_modal) owner = ::GetActiveWindow();
   if (owner == nullptr && App::Current() != nullptr && App::Current()->main_window() != nullptr)
@@ -49,9 +94,42 @@ HWND Dialog::OwnerWindow(Window* parent, bool for_modal) const {
   return owner != nullptr ? TopLevelOf(owner) : nullptr;
 }
 
+bool RunModalLoop(HWND window, const std::function<bool()>& ended) {
+  App* app = App::Current();
+  MSG msg;
+  while (!ended()) {
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (app != nullptr) app->DoIdleWork();
+      if (!ended() && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    if (app != nullptr) {
+      app->ProcessMessage(msg);
+      continue;
+    }
+    Window* object = Window::FromHandle(window);
+    if (object == nullptr || !object->PreTranslateMessage(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  return true;
+}
+
+void CenterInWorkArea(HWND hwnd) {
+  const RECT work = WorkAreaOf(hwnd);
+  CenterOver(hwnd, work, work);
+}
+
+Dialog::Dialog(UINT template_id, Window* parent) : template_id_(template_id), parent_(parent) {}
+
 bool Dialog::Create(Window* parent) {
   HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
-                                   OwnerWindow(parent, false), DialogProcedure,
+                                   OwnerWindowFor(parent, false), DialogProcedure,
                                    reinterpret_cast<LPARAM>(this));
   return hwnd != nullptr;
 }
@@ -65,7 +143,7 @@ bool Dialog::CreateChild(HWND parent, UINT id) {
 }
 
 INT_PTR Dialog::DoModal() {
-  HWND owner = OwnerWindow(parent_, true);
+  HWND owner = OwnerWindowFor(parent_, true);
   running_modal_ = true;
   ended_ = false;
   result_ = -1;
@@ -79,7 +157,8 @@ INT_PTR Dialog::DoModal() {
   if (disable_owner) ::EnableWindow(owner, FALSE);
   if (!ended_) {
     ::ShowWindow(hwnd, SW_SHOW);
-    RunModalLoop();
+    // The program is ending when the loop sees WM_QUIT: the dialog gives way.
+    if (!RunModalLoop(hwnd, [this] { return ended_; })) EndDialog(IDCANCEL);
   }
   // The owner comes back before the dialog goes, so that it is activated in its place.
   if (disable_owner) ::EnableWindow(owner, TRUE);
@@ -87,30 +166,6 @@ INT_PTR Dialog::DoModal() {
   ::DestroyWindow(hwnd);
   running_modal_ = false;
   return result_;
-}
-
-void Dialog::RunModalLoop() {
-  App* app = App::Current();
-  MSG msg;
-  while (!ended_) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (app != nullptr) app->DoIdleWork();
-      if (!ended_ && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
-      continue;
-    }
-    if (msg.message == WM_QUIT) {
-      // The program is ending: the dialog gives way, and the main loop sees the quit too.
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      EndDialog(IDCANCEL);
-      break;
-    }
-    if (app != nullptr) {
-      app->ProcessMessage(msg);
-    } else if (!::IsDialogMessageA(hwnd(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
 }
 
 void Dialog::EndDialog(int result) {
@@ -131,18 +186,7 @@ void Dialog::CenterWindow() {
   RECT around = work;
   if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
     ::GetWindowRect(owner, &around);
-  RECT own;
-  ::GetWindowRect(hwnd(), &own);
-  const int width = own.right - own.left;
-  const int height = own.bottom - own.top;
-  int left = around.left + (around.right - around.left - width) / 2;
-  int top = around.top + (around.bottom - around.top - height) / 2;
-  // Kept within the work area, so no part of the dialog is off the screen.
-  if (left + width > work.right) left = work.right - width;
-  if (top + height > work.bottom) top = work.bottom - height;
-  if (left < work.left) left = work.left;
-  if (top < work.top) top = work.top;
-  ::SetWindowPos(hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CenterOver(hwnd(), around, work);
 }
 
 void Dialog::DoDataExchange(DataExchange&) {}
@@ -197,7 +241,16 @@ LRESULT Dialog::OnHelpHitTest(POINT) { return kHelpBaseDialog + help_id(); }
 
 bool Dialog::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (msg == WM_INITDIALOG) {
+    FillListsFromResource(hwnd(), template_id_);
     result = OnInitDialog();
+    return true;
+  }
+  // The Help button of a common dialog that this dialog owns (the print dialog) asks here: it
+  // shows this dialog's own topic, which tells what the common dialog is for.
+  static const UINT common_dialog_help = ::RegisterWindowMessageA(HELPMSGSTRINGA);
+  if (msg == common_dialog_help) {
+    Dialog::OnCommandHelp(0);
+    result = 0;
     return true;
   }
   return Window::OnMessage(msg, wparam, lparam, result);

@@ -1,6 +1,8 @@
 // Dialogs from templates in the resources: modal in a loop of our own, or modeless.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/window.h"
 
 namespace win {
@@ -62,14 +64,21 @@ class Dialog : public Window {
   static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
  private:
-  HWND OwnerWindow(Window* parent, bool for_modal) const;
-  void RunModalLoop();
-
   UINT template_id_;
   Window* parent_;
   bool running_modal_ = false;
   bool ended_ = false;
   int result_ = -1;
 };
+
+// The owner of a window run modally (`for_modal`) or modeless: `parent`'s top-level window, or
+// else the thread's active window (modal only), or else the application's main window.
+HWND OwnerWindowFor(Window* parent, bool for_modal);
+// The modal loop of `window`: every message goes through the application's filters, and the
+// idle work runs whenever the queue is empty, until `ended` says so. False when WM_QUIT came
+// (it is posted again, so that the main loop sees it too).
+bool RunModalLoop(HWND window, const std::function<bool()>& ended);
+// Places `hwnd` centred on the screen's work area of its monitor.
+void CenterInWorkArea(HWND hwnd);
 
 }  // namespace win

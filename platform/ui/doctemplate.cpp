@@ -97,6 +97,10 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, bool make_visib
   if (make_visible) {
     ::ShowWindow(frame->hwnd(), SW_SHOW);
     frame->MdiActivate();
+    // The frame's own view takes the keys: each pane made took the focus in turn, and the
+    // last one made is not the one a user starts in.
+    if (View* view = frame->view(); view != nullptr && view->AsWindow()->hwnd() != nullptr)
+      ::SetFocus(view->AsWindow()->hwnd());
   }
   return document;
 }

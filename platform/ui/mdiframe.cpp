@@ -1,8 +1,9 @@
 // The MDI main frame: creation from its resources, the MDI client, the bars' layout, menus,
-// accelerators, the route of commands and the close of the program.
+// accelerators, the route of commands, files dropped on it and the close of the program.
 #include "platform/ui/mdiframe.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -34,6 +35,19 @@ HMENU PopupWith(HMENU menu, UINT command) {
       return popup;
   }
   return nullptr;
+}
+
+// The paths of a drop, which the shell numbers from 0.
+std::vector<std::string> DroppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
+    std::string path(length + 1, '\0');
+    path.resize(::DragQueryFileA(drop, i, path.data(), length + 1));
+    if (!path.empty()) paths.push_back(path);
+  }
+  return paths;
 }
 
 std::string PromptPart(const std::string& text, bool tooltip) {
@@ -143,6 +157,25 @@ void MdiFrame::SetMessageText(UINT id) {
 
 void MdiFrame::SetMessageText(const std::string& text) {
   if (status_bar_ != nullptr && status_bar_->hwnd() != nullptr) status_bar_->SetText(text);
+}
+
+void MdiFrame::AcceptDroppedFiles(bool accept) {
+  if (hwnd() != nullptr) ::DragAcceptFiles(hwnd(), accept ? TRUE : FALSE);
+}
+
+void MdiFrame::OnDropMessage(HDROP drop) {
+  // The shell's memory goes back at once: opening a packet may take a while.
+  const std::vector<std::string> paths = DroppedPaths(drop);
+  ::DragFinish(drop);
+  // The user's attention is on what was dropped: the program comes to the front.
+  ::SetForegroundWindow(hwnd());
+  OnDropFiles(paths);
+}
+
+void MdiFrame::OnDropFiles(const std::vector<std::string>& paths) {
+  App* app = App::Current();
+  if (app == nullptr) return;
+  for (const std::string& path : paths) app->OpenDocumentFile(path);
 }
 
 bool MdiFrame::IsCommandEnabled(UINT id) {
@@ -274,6 +307,10 @@ bool MdiFrame::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result
       return RouteMenuCommand(LOWORD(wparam), from_bar ? 0 : HIWORD(wparam));
     }
     case WM_NOTIFY: return OnNotify(reinterpret_cast<NMHDR*>(lparam), result);
+    case WM_DROPFILES:
+      OnDropMessage(reinterpret_cast<HDROP>(wparam));
+      result = 0;
+      return true;
     case WM_INITMENUPOPUP:
       if (App::Current()->recent_files() != nullptr)
         App::Current()->recent_files()->UpdateMenu(reinterpret_cast<HMENU>(wparam));

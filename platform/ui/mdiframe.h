@@ -58,6 +58,12 @@ class MdiFrame : public Window {
   void SetMessageText(UINT id);
   void SetMessageText(const std::string& text);
 
+  // Lets the frame take files dropped on it from the file manager.
+  void AcceptDroppedFiles(bool accept);
+  // Files dropped on the frame or its windows, in the order the drop lists them; by default
+  // each is opened as File Open opens a path, a failure reported as that open reports it.
+  virtual void OnDropFiles(const std::vector<std::string>& paths);
+
   // Whether a menu item or toolbar button is offered; frames that lack a command's handler
   // for now switch it off here.
   virtual bool IsCommandEnabled(UINT id);
@@ -80,6 +86,7 @@ class MdiFrame : public Window {
   // the application.
   bool RouteMenuCommand(UINT id, UINT code);
   bool OnNotify(NMHDR* header, LRESULT& result);
+  void OnDropMessage(HDROP drop);
 
   UINT resource_id_ = 0;
   HWND client_ = nullptr;

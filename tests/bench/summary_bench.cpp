@@ -1,9 +1,16 @@
 // Measures reading, threading and classifying a summary, and writing the reduced summary with
 // the marks of every thread, against a bare line-by-line read of the same file.
+//
+// With `--profile open`, `--profile save` or `--profile databases` it runs only that step at a
+// million articles, a few times over, for a profiler to watch.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,22 +24,17 @@
 
 namespace {
 
+constexpr int kRuns = 5;
+
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of several runs, repeated until they took at least `budget` seconds together.
-// `work` returns the seconds of the part that counts.
-double BestOf(const std::function<double()>& work, double budget = 0.5, int at_least = 3) {
-  double best = 1e30, total = 0;
-  for (int run = 0; run < at_least || total < budget; ++run) {
-    const double took = work();
-    best = std::min(best, took);
-    total += took;
-  }
-  return best;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 // The baseline: the C library reading the same file line by line into a fixed buffer.
@@ -71,52 +73,119 @@ void Save(const std::string& path, const QrGroupSummaryList& list) {
     std::fprintf(stderr, "writing %s failed\n", path.c_str());
 }
 
+std::string ReadWhole(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+}
+
+std::vector<std::string> DatabaseFileNames(std::size_t newsgroups) {
+  std::vector<std::string> names = {"Index.TDB"};
+  for (std::size_t group = 1; group <= newsgroups; ++group) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08zu.TDB", group);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The thread directory as the generator left it; a save rewrites it, so every run puts it back
+// before it starts and all runs open the same databases.
+class DatabaseSnapshot {
+ public:
+  DatabaseSnapshot(const std::string& dir, std::size_t newsgroups) : dir_(dir) {
+    for (const std::string& name : DatabaseFileNames(newsgroups))
+      files_.emplace_back(name, ReadWhole(os::JoinPath(dir, name)));
+  }
+  void Restore() const {
+    for (const auto& [name, bytes] : files_) WriteWhole(os::JoinPath(dir_, name), bytes);
+  }
+
+ private:
+  std::string dir_;
+  std::vector<std::pair<std::string, std::string>> files_;
+};
+
+// What reading the newsgroups' databases alone takes, within the open.
+void ReadDatabases(std::size_t newsgroups) {
+  QrThreadDatabaseIndex::Instance().Reset();
+  for (std::size_t group = 0; group < newsgroups; ++group)
+    QrThreadDatabase database("comp.bench.group" + std::to_string(group));
+}
+
 struct Figures {
   double bare = 0, text_read = 0, open = 0, save = 0, databases = 0;
+  double open_ratio = 0, save_ratio = 0;
   std::size_t articles = 0, file_bytes = 0, peak_bytes = 0;
 };
+
+// One run: the baseline, then open and save, each timed; the heap's peak from the open on.
+struct Run {
+  double bare = 0, text_read = 0, open = 0, save = 0, databases = 0;
+  std::size_t peak_bytes = 0;
+};
+
+Run MeasureRun(const std::string& summary, const std::string& reduced,
+               const bench::GeneratedSummary& generated, std::size_t& lines) {
+  Run run;
+  run.bare = Seconds([&] { lines += BareRead(summary); });
+  run.text_read = Seconds([&] { lines += TextFileRead(summary); });
+  run.databases = Seconds([&] { ReadDatabases(generated.newsgroups); });
+  QrLog::Instance().DiscardEntries();
+  QrGroupSummaryList list;
+  const std::size_t before = bench::HeapInUse();
+  bench::ResetHeapPeak();
+  run.open = Seconds([&] { Open(summary, list); });
+  run.save = Seconds([&] { Save(reduced, list); });
+  run.peak_bytes = bench::HeapPeak() - before;
+  list.DeleteAll();
+  QrThreadDatabaseIndex::Instance().Reset();
+  QrLog::Instance().DiscardEntries();
+  return run;
+}
 
 Figures Measure(const std::string& dir, std::size_t articles) {
   const std::string summary = os::JoinPath(dir, "summary");
   const std::string reduced = os::JoinPath(dir, "reduced");
   const bench::GeneratedSummary generated = bench::GenerateSummary(summary, dir, articles);
+  const DatabaseSnapshot snapshot(dir, generated.newsgroups);
   Figures figures;
   figures.articles = generated.articles;
   figures.file_bytes = generated.file_bytes;
   std::size_t lines = 0;
-  figures.bare = BestOf([&] { return Seconds([&] { lines += BareRead(summary); }); });
-  figures.text_read = BestOf([&] { return Seconds([&] { lines += TextFileRead(summary); }); });
-
-  figures.open = BestOf([&] {
-    QrGroupSummaryList list;
-    const double took = Seconds([&] { Open(summary, list); });
-    list.DeleteAll();
-    QrLog::Instance().DiscardEntries();
-    return took;
-  });
-  // What reading the newsgroups' databases alone takes, within the open.
-  figures.databases = BestOf([&] {
-    QrThreadDatabaseIndex::Instance().Reset();
-    const double took = Seconds([&] {
-      for (std::size_t group = 0; group < generated.newsgroups; ++group)
-        QrThreadDatabase database("comp.bench.group" + std::to_string(group));
-    });
-    QrLog::Instance().DiscardEntries();
-    return took;
-  });
-  QrGroupSummaryList list;
-  const std::size_t before = bench::HeapInUse();
-  bench::ResetHeapPeak();
-  Open(summary, list);
-  figures.save = BestOf([&] {
-    const double took = Seconds([&] { Save(reduced, list); });
-    QrLog::Instance().DiscardEntries();
-    return took;
-  });
-  figures.peak_bytes = bench::HeapPeak() - before;
-  list.DeleteAll();
-  QrThreadDatabaseIndex::Instance().Reset();
-  QrLog::Instance().DiscardEntries();
+  std::vector<double> bare, text_read, open, save, databases, open_ratio, save_ratio;
+  for (int i = 0; i < kRuns; ++i) {
+    snapshot.Restore();
+    const Run run = MeasureRun(summary, reduced, generated, lines);
+    bare.push_back(run.bare);
+    text_read.push_back(run.text_read);
+    open.push_back(run.open);
+    save.push_back(run.save);
+    databases.push_back(run.databases);
+    open_ratio.push_back(run.open / run.bare);
+    save_ratio.push_back(run.save / run.bare);
+    figures.peak_bytes = std::max(figures.peak_bytes, run.peak_bytes);
+  }
+  snapshot.Restore();
+  figures.bare = Median(bare);
+  figures.text_read = Median(text_read);
+  figures.open = Median(open);
+  figures.save = Median(save);
+  figures.databases = Median(databases);
+  figures.open_ratio = Median(open_ratio);
+  figures.save_ratio = Median(save_ratio);
   std::fprintf(
       stderr,
       "%zu articles, %zu threads, %zu in the largest newsgroup, %zu bytes, %zu lines read\n",
@@ -126,19 +195,55 @@ Figures Measure(const std::string& dir, std::size_t articles) {
 }
 
 void RemoveGenerated(const std::string& dir) {
-  for (const char* name : {"summary", "reduced", "Index.TDB"})
-    os::RemoveFile(os::JoinPath(dir, name));
-  for (int group = 1; group <= 200; ++group) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%08d.TDB", group);
-    os::RemoveFile(os::JoinPath(dir, name));
-  }
+  for (const char* name : {"summary", "reduced"}) os::RemoveFile(os::JoinPath(dir, name));
+  for (const std::string& name : DatabaseFileNames(200)) os::RemoveFile(os::JoinPath(dir, name));
   os::RemoveDir(dir);
+}
+
+// Only the open, or the open once and then only the save, at a million articles.
+void Profile(const std::string& dir, const std::string& step) {
+  const std::string summary = os::JoinPath(dir, "summary");
+  const std::string reduced = os::JoinPath(dir, "reduced");
+  const bench::GeneratedSummary generated = bench::GenerateSummary(summary, dir, 1000000);
+  const DatabaseSnapshot snapshot(dir, generated.newsgroups);
+  QrGroupSummaryList list;
+  // Enough runs that writing the generated files is a small part of the profile.
+  constexpr int kProfileRuns = 20;
+  for (int i = 0; i < kProfileRuns; ++i) {
+    snapshot.Restore();
+    if (step == "databases") {
+      ReadDatabases(generated.newsgroups);
+    } else if (step == "open" || list.GetCount() == 0) {
+      list.DeleteAll();
+      Open(summary, list);
+    }
+    if (step == "save") Save(reduced, list);
+    QrLog::Instance().DiscardEntries();
+  }
+  list.DeleteAll();
+  QrThreadDatabaseIndex::Instance().Reset();
+}
+
+double NanosecondsPerArticle(const Figures& f) {
+  return f.open / static_cast<double>(f.articles) * 1e9;
+}
+
+void PrintFigures(const char* label, const Figures& f) {
+  std::printf("bare_read_ms_%s=%.2f\n", label, f.bare * 1e3);
+  std::printf("text_file_read_ms_%s=%.2f\n", label, f.text_read * 1e3);
+  std::printf("open_ms_%s=%.2f\n", label, f.open * 1e3);
+  std::printf("save_ms_%s=%.2f\n", label, f.save * 1e3);
+  std::printf("database_read_ms_%s=%.2f\n", label, f.databases * 1e3);
+  std::printf("open_ratio_%s=%.2f\n", label, f.open_ratio);
+  std::printf("save_ratio_%s=%.2f\n", label, f.save_ratio);
+  std::printf("open_ns_per_article_%s=%.1f\n", label, NanosecondsPerArticle(f));
+  std::printf("peak_memory_ratio_%s=%.2f\n", label,
+              static_cast<double>(f.peak_bytes) / static_cast<double>(f.file_bytes));
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string temp;
   os::GetTempDir(temp);
   const std::string dir = os::JoinPath(temp, "nimbrel-bench-" + std::to_string(::getpid()));
@@ -146,32 +251,25 @@ int main() {
   threadDirectory = dir;
   threadExpiration = 7;
 
+  if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
+    Profile(dir, argv[2]);
+    RemoveGenerated(dir);
+    return 0;
+  }
+
   const struct {
     const char* label;
     std::size_t articles;
   } sizes[] = {{"1e4", 10000}, {"1e5", 100000}, {"1e6", 1000000}};
-  double per_article_1e4 = 0, per_article_1e6 = 0;
-  Figures largest;
+  Figures smallest, largest;
   for (const auto& size : sizes) {
     const Figures f = Measure(dir, size.articles);
-    const double per_article_ns = f.open / static_cast<double>(f.articles) * 1e9;
-    std::printf("bare_read_ms_%s=%.2f\n", size.label, f.bare * 1e3);
-    std::printf("text_file_read_ms_%s=%.2f\n", size.label, f.text_read * 1e3);
-    std::printf("open_ms_%s=%.2f\n", size.label, f.open * 1e3);
-    std::printf("save_ms_%s=%.2f\n", size.label, f.save * 1e3);
-    std::printf("database_read_ms_%s=%.2f\n", size.label, f.databases * 1e3);
-    std::printf("open_ratio_%s=%.2f\n", size.label, f.open / f.bare);
-    std::printf("save_ratio_%s=%.2f\n", size.label, f.save / f.bare);
-    std::printf("open_ns_per_article_%s=%.1f\n", size.label, per_article_ns);
-    std::printf("peak_memory_ratio_%s=%.2f\n", size.label,
-                static_cast<double>(f.peak_bytes) / static_cast<double>(f.file_bytes));
-    if (size.articles == 10000) per_article_1e4 = per_article_ns;
-    if (size.articles == 1000000) {
-      per_article_1e6 = per_article_ns;
-      largest = f;
-    }
+    PrintFigures(size.label, f);
+    if (size.articles == 10000) smallest = f;
+    if (size.articles == 1000000) largest = f;
   }
-  std::printf("per_article_growth=%.2f\n", per_article_1e6 / per_article_1e4);
+  std::printf("per_article_growth=%.2f\n",
+              NanosecondsPerArticle(largest) / NanosecondsPerArticle(smallest));
   std::printf("file_bytes_1e6=%zu\n", largest.file_bytes);
   std::printf("peak_memory_bytes_1e6=%zu\n", largest.peak_bytes);
   std::printf("peak_memory_ratio=%.2f\n",

@@ -81,7 +81,10 @@ std::vector<std::string> ZipMemberNames(const std::string& bytes) {
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
-  const std::string text = ReadFileBytes(path);
+  return SplitLines(ReadFileBytes(path));
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {

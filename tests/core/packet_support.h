@@ -41,6 +41,8 @@ class TempDirOverride {
 std::vector<std::string> ZipMemberNames(const std::string& bytes);
 // The lines of a text file, without their line feeds.
 std::vector<std::string> ReadLines(const std::string& path);
+// The lines of a text, without their line ends (LF or CR LF).
+std::vector<std::string> SplitLines(const std::string& text);
 // Polls `ready` for at most `seconds`; true when it came true.
 bool WaitUntil(const std::function<bool()>& ready, int seconds = 30);
 

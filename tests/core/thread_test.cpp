@@ -208,4 +208,31 @@ TEST_F(ThreadListTest, GivesExactlyTheListThatWalkingFromTheFrontBuilds) {
   }
 }
 
+// Threads live in their list's arena: a subject longer than one of its blocks, and a thread
+// whose numbers outgrow the room beside it again and again while others grow too.
+TEST_F(ThreadListTest, KeepsSubjectsLongerThanABlockAndNumbersThatKeepGrowing) {
+  const std::string long_subject(QrArena::kLargestBlockSize + 100, 'L');
+  std::vector<QrArticleNumber> long_numbers, busy_numbers, other_numbers;
+  for (QrArticleNumber n = 0; n < 3000; ++n) {
+    if (n % 3 == 0) {
+      list_.Add(n, (n % 2 ? "Re: " : "") + long_subject);
+      long_numbers.push_back(n);
+    } else if (n % 3 == 1) {
+      list_.Add(n, "busy");
+      busy_numbers.push_back(n);
+    } else {
+      list_.Add(n, "other " + std::to_string(n % 40));
+      if (n % 40 == 2) other_numbers.push_back(n);
+    }
+  }
+  ASSERT_EQ(list_.GetSize(), 2u + 40u);
+  // "busy", the long subject of L's, "other 0", "other 1", "other 10" to "other 19", "other 2"...
+  EXPECT_EQ(list_.GetAt(0)->articles, busy_numbers);
+  EXPECT_EQ(list_.GetAt(1)->subject, long_subject);
+  EXPECT_EQ(list_.GetAt(1)->articles, long_numbers);
+  EXPECT_FALSE(list_.GetAt(1)->replyOnly);
+  EXPECT_EQ(list_.GetAt(14)->subject, "other 2");
+  EXPECT_EQ(list_.GetAt(14)->articles, other_numbers);
+}
+
 }  // namespace

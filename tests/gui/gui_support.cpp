@@ -78,6 +78,87 @@ void Click(HWND dialog, int id) {
 
 namespace {
 
+void HoldModifiers(int modifiers) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  const BYTE ctrl = (modifiers & kCtrlHeld) ? 0x80 : 0;
+  const BYTE alt = (modifiers & kAltHeld) ? 0x80 : 0;
+  keys[VK_CONTROL] = keys[VK_LCONTROL] = ctrl;
+  keys[VK_MENU] = keys[VK_LMENU] = alt;
+  ::SetKeyboardState(keys);
+}
+
+}  // namespace
+
+void PressKey(UINT key, int modifiers) {
+  HWND target = ::GetFocus();
+  if (target == nullptr) target = ::GetActiveWindow();
+  HoldModifiers(modifiers);
+  // With Alt held the system sends the keys as system keys, context bit set.
+  const bool alt = (modifiers & kAltHeld) != 0;
+  const LPARAM down = 1 | (alt ? LPARAM{1} << 29 : 0);
+  const LPARAM up = down | LPARAM{3} << 30;
+  ::PostMessageA(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, down);
+  ::PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, up);
+  PumpUntilIdle();
+  HoldModifiers(kNoModifier);
+}
+
+namespace {
+
+struct WindowStep {
+  std::string caption;
+  std::function<void(HWND)> step;
+  UINT_PTR timer = 0;
+  bool ran = false;
+};
+
+WindowStep& PendingStep() {
+  static WindowStep pending;
+  return pending;
+}
+
+BOOL CALLBACK FindCaption(HWND hwnd, LPARAM found) {
+  if (!::IsWindowVisible(hwnd) || TextOf(hwnd) != PendingStep().caption) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK RunStepWhenShown(HWND, UINT, UINT_PTR, DWORD) {
+  WindowStep& pending = PendingStep();
+  HWND window = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindCaption, reinterpret_cast<LPARAM>(&window));
+  if (window == nullptr) return;
+  ::KillTimer(nullptr, pending.timer);
+  pending.timer = 0;
+  pending.ran = true;
+  HoldModifiers(kNoModifier);
+  std::function<void(HWND)> step = std::move(pending.step);
+  pending.step = nullptr;
+  step(window);
+}
+
+}  // namespace
+
+void WhenWindowShows(const std::string& caption, std::function<void(HWND)> step) {
+  WindowStep& pending = PendingStep();
+  if (pending.timer != 0) ::KillTimer(nullptr, pending.timer);
+  pending.caption = caption;
+  pending.step = std::move(step);
+  pending.ran = false;
+  pending.timer = ::SetTimer(nullptr, 0, 20, RunStepWhenShown);
+}
+
+bool WindowStepRan() {
+  WindowStep& pending = PendingStep();
+  if (pending.timer != 0) ::KillTimer(nullptr, pending.timer);
+  pending.timer = 0;
+  pending.step = nullptr;
+  return pending.ran;
+}
+
+namespace {
+
 // The picture's script waits for this file, written once the window is drawn.
 const char* MarkerPath() { return std::getenv("NIMBREL_SCREENSHOT_MARKER"); }
 

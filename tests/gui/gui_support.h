@@ -65,6 +65,16 @@ void TypeInto(HWND edit, const std::string& text);
 std::string TextOf(HWND window);
 // Sends a command as a button click or a menu choice would.
 void Click(HWND dialog, int id);
+// Presses `key` on the window that has the focus, as the keyboard does: its messages go
+// through the message loop (accelerators, dialog keys) with Ctrl or Alt held when asked.
+enum KeyModifiers { kNoModifier = 0, kCtrlHeld = 1, kAltHeld = 2 };
+void PressKey(UINT key, int modifiers = kNoModifier);
+// Runs `step` once a top-level window of this thread captioned `caption` is shown, from
+// within whatever message loop is running then (a modal dialog's): the way to act on a
+// dialog that a command runs. The keys held for the command are let go first.
+void WhenWindowShows(const std::string& caption, std::function<void(HWND)> step);
+// Whether the step of WhenWindowShows ran; one that did not is dropped.
+bool WindowStepRan();
 // Shows what is on screen until scripts/screenshot has taken its picture, and a little longer.
 void ShowForThePicture();
 

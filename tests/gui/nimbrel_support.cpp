@@ -78,12 +78,26 @@ bool PackWithArchiver(const std::string& packet, const std::string& file) {
                     os::QuoteCommandArgument(packet) + " " + os::QuoteCommandArgument(file));
 }
 
+bool ExtractWithArchiver(const std::string& packet, const std::string& dir) {
+  return RunAndWait(os::QuoteCommandArgument(ArchiverPath()) + " x -y -bd " +
+                    os::QuoteCommandArgument("-o" + dir) + " " + os::QuoteCommandArgument(packet));
+}
+
 std::vector<std::string> ListWithArchiver(const std::string& packet) {
   return ZipMemberNames(ReadFileBytes(packet));
 }
 
+bool SteppedNimbrelApp::OnIdle(long count) {
+  QrNimbrelApp::OnIdle(count);
+  if (steps_.empty()) return false;
+  std::function<void()> step = std::move(steps_.front());
+  steps_.pop_front();
+  step();
+  return !steps_.empty();
+}
+
 RunningProgram::RunningProgram(const std::string& command_line)
-    : app_(std::make_unique<QrNimbrelApp>(kTestCompany)) {
+    : app_(std::make_unique<SteppedNimbrelApp>(kTestCompany)) {
   app_->commandLine = command_line;
   app_->showCommand = SW_SHOWNORMAL;
   started_ = app_->InitInstance();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,14 +55,33 @@ std::string RealSummaryPath();
 std::string RealSecondDayPath();
 // Packs `file` into `packet` with the real archiver, waiting for it; true when it worked.
 bool PackWithArchiver(const std::string& packet, const std::string& file);
+// Unpacks `packet` into `dir` with the real archiver, waiting for it; true when it worked.
+bool ExtractWithArchiver(const std::string& packet, const std::string& dir);
 // The members of a ZIP file as the real archiver lists them.
 std::vector<std::string> ListWithArchiver(const std::string& packet);
+
+// The program's application, running the steps given to Then one by one whenever a message
+// loop (the main one or a modal window's) has nothing to do.
+class SteppedNimbrelApp : public QrNimbrelApp {
+ public:
+  explicit SteppedNimbrelApp(const std::string& company_name)
+      : QrTrackedObject(WIN_RUNTIME_CLASS(QrNimbrelApp)), QrNimbrelApp(company_name) {}
+  void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  bool steps_pending() const { return !steps_.empty(); }
+  bool OnIdle(long count) override;
+
+ private:
+  std::deque<std::function<void()>> steps_;
+};
 
 // The program, started in the process: InitInstance with a command line, then its messages.
 class RunningProgram {
  public:
   explicit RunningProgram(const std::string& command_line = "");
   ~RunningProgram();
+  // A step for the next modal loop to run when it is idle (see SteppedNimbrelApp).
+  void Then(std::function<void()> step) { app_->Then(std::move(step)); }
+  bool steps_pending() const { return app_->steps_pending(); }
   QrNimbrelApp& app() { return *app_; }
   QrSumMainFrame& frame() { return *app_->main_frame(); }
   bool started() const { return started_; }
@@ -73,7 +93,7 @@ class RunningProgram {
   std::vector<std::string> ListLines() const;
 
  private:
-  std::unique_ptr<QrNimbrelApp> app_;
+  std::unique_ptr<SteppedNimbrelApp> app_;
   bool started_ = false;
 };
 

@@ -45,9 +45,8 @@ TEST_F(Program, FirstStartPlacesTheWindowAndAsksWithTheOpenDialog) {
   char text[64] = {};
   ::GetMenuStringA(::GetMenu(program.frame().hwnd()), 57601, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "&Open...\tCtrl+O");
-  // Commands whose dialogs are still to come are switched off, never silently idle.
-  EXPECT_FALSE(program.frame().IsCommandEnabled(32775));
-  EXPECT_FALSE(program.frame().IsCommandEnabled(32776));
+  EXPECT_TRUE(program.frame().IsCommandEnabled(32775)) << "Submit Feedback";
+  EXPECT_TRUE(program.frame().IsCommandEnabled(32776)) << "Preferences";
   EXPECT_FALSE(program.frame().IsCommandEnabled(57603)) << "nothing to save";
 
   // Prompts: a menu item's in the status bar, a button's tooltip after the line break.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/SUBMDLG.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/splitter_support.h"
 #include "tests/gui/test_dialogs.h"
@@ -36,6 +37,27 @@ TEST_F(Screenshot, DISABLED_ShowsTheFormDialogOverTheMainWindow) {
     Click(form.hwnd(), IDCANCEL);
   });
   EXPECT_EQ(form.DoModal(), IDCANCEL);
+}
+
+// The feedback dialog over a main window, filled in as a user would before pressing OK.
+TEST_F(Screenshot, DISABLED_ShowsTheFeedbackDialog) {
+  win::Window& frame = MainWindow({60, 40, 760, 560});
+  ::SetWindowTextA(frame.hwnd(), "Nimbrel");
+  QrSubmitDlg dialog(MODERATE, true);
+  dialog.name = "Ada Byron";
+  dialog.address = "12 Mill Lane\r\nLittle Hampton\r\nEX4 7QT";
+  dialog.email = "ada@example.org";
+  dialog.phone = "+44 20 7946 0000";
+  dialog.description =
+      "After opening summary.zip the list of newsgroups stays empty.\r\n"
+      "The packet opens in the archiver and holds SUMMARY.";
+  dialog.include_summary = true;
+  app.Then([&] {
+    FocusOn(::GetDlgItem(dialog.hwnd(), kIdSubmitDescription));
+    ShowForThePicture();
+    Click(dialog.hwnd(), IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 // Three panes at a third of the height each, as a thread window starts, with the bottom bar

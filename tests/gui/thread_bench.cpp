@@ -1,11 +1,17 @@
-// How long a newsgroup of 50,000 threads takes to open its thread window: the figures print
-// as name=value lines (scripts/bench runs this under Wine); the goal is under a second.
+// How long a newsgroup of 50,000 threads takes to open its thread window, how filling its
+// three panes compares with filling three plain list boxes with the same lines, and how long
+// selecting the threads that match a text takes: the figures print as name=value lines
+// (scripts/bench runs this under Wine).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/SUMMVW.h"
 #include "app/THRDDB.h"
@@ -41,6 +47,72 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+constexpr int kPanes = 3;
+using PaneLines = std::array<std::vector<std::string>, kPanes>;
+
+HWND PaneList(QrThreadDoc& thread_doc, int pane) {
+  return ::GetDlgItem(thread_doc.views()[pane]->AsWindow()->hwnd(), kIdThreadList);
+}
+
+PaneLines LinesOf(QrThreadDoc& thread_doc) {
+  PaneLines lines;
+  for (int pane = 0; pane < kPanes; ++pane) {
+    HWND list = PaneList(thread_doc, pane);
+    const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT item = 0; item < count; ++item) {
+      std::string text(static_cast<std::size_t>(::SendMessageA(list, LB_GETTEXTLEN, item, 0)),
+                       '\0');
+      ::SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+      lines[pane].push_back(text);
+    }
+  }
+  return lines;
+}
+
+// Three plain list boxes with the panes' styles and sizes, in a window of their own.
+class PlainLists {
+ public:
+  explicit PlainLists(QrThreadDoc& thread_doc) {
+    RECT frame = {};
+    ::GetWindowRect(thread_doc.views()[0]->GetParentFrame()->hwnd(), &frame);
+    window_ = ::CreateWindowExA(0, "STATIC", "plain lists", WS_POPUP | WS_VISIBLE, frame.left,
+                                frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                                nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    for (int pane = 0; pane < kPanes; ++pane) {
+      HWND pane_list = PaneList(thread_doc, pane);
+      RECT place = {};
+      ::GetWindowRect(pane_list, &place);
+      ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+      const DWORD style = static_cast<DWORD>(::GetWindowLongA(pane_list, GWL_STYLE));
+      lists_[pane] = ::CreateWindowExA(0, "LISTBOX", "", style, place.left, place.top,
+                                       place.right - place.left, place.bottom - place.top, window_,
+                                       nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    }
+  }
+  ~PlainLists() { ::DestroyWindow(window_); }
+
+  void Fill(const PaneLines& lines) {
+    for (int pane = 0; pane < kPanes; ++pane) {
+      HWND list = lists_[pane];
+      ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+      ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+      for (const std::string& line : lines[pane])
+        ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+      ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+      ::InvalidateRect(list, nullptr, TRUE);
+    }
+  }
+
+ private:
+  HWND window_ = nullptr;
+  std::array<HWND, kPanes> lists_ = {};
+};
+
 TEST(ThreadWindowBench, OpensANewsgroupOfFiftyThousandThreads) {
   BoxRecorder boxes;
   ProgramSettings settings;
@@ -60,17 +132,30 @@ TEST(ThreadWindowBench, OpensANewsgroupOfFiftyThousandThreads) {
   const double open_ms = MillisecondsSince(start);
   ASSERT_EQ(document->threadDocuments.size(), 1u);
   QrThreadDoc* thread_doc = document->threadDocuments.front();
-  HWND top = ::GetDlgItem(thread_doc->views()[0]->AsWindow()->hwnd(), kIdThreadList);
-  ASSERT_EQ(::SendMessageA(top, LB_GETCOUNT, 0, 0), kThreads);
+  ASSERT_EQ(::SendMessageA(PaneList(*thread_doc, 0), LB_GETCOUNT, 0, 0), kThreads);
 
-  // One refill of the three panes, as a window's update does it.
-  start = std::chrono::steady_clock::now();
-  thread_doc->UpdateAllViews(nullptr);
-  PumpUntilIdle();
-  const double fill_ms = MillisecondsSince(start);
+  // Refills of the three panes, as a window's update does them, each followed by filling
+  // three plain list boxes with the same lines; the ratio is the median of the runs' ratios.
+  const PaneLines lines = LinesOf(*thread_doc);
+  PlainLists plain(*thread_doc);
+  std::vector<double> fill_ms, plain_ms, ratios;
+  for (int run = 0; run < 5; ++run) {
+    start = std::chrono::steady_clock::now();
+    thread_doc->UpdateAllViews(nullptr);
+    PumpUntilIdle();
+    fill_ms.push_back(MillisecondsSince(start));
+    start = std::chrono::steady_clock::now();
+    plain.Fill(lines);
+    PumpUntilIdle();
+    plain_ms.push_back(MillisecondsSince(start));
+    ratios.push_back(fill_ms.back() / plain_ms.back());
+  }
+  EXPECT_EQ(LinesOf(*thread_doc), lines) << "every refill lists the same lines";
 
   std::printf("thread_window_open_50000_ms=%.0f\n", open_ms);
-  std::printf("thread_window_fill_50000_ms=%.0f\n", fill_ms);
+  std::printf("thread_window_fill_50000_ms=%.0f\n", Median(fill_ms));
+  std::printf("plain_list_fill_50000_ms=%.0f\n", Median(plain_ms));
+  std::printf("pane_fill_ratio_50k=%.2f\n", Median(ratios));
   std::printf("thread_window_open_goal_ms=1000\n");
 
   start = std::chrono::steady_clock::now();
@@ -78,6 +163,43 @@ TEST(ThreadWindowBench, OpensANewsgroupOfFiftyThousandThreads) {
   PumpUntilIdle();
   std::printf("thread_window_close_50000_ms=%.0f\n", MillisecondsSince(start));
   EXPECT_TRUE(document->threadDocuments.empty());
+  EXPECT_TRUE(boxes.boxes().empty());
+  program.Close();
+  QrThreadDatabaseIndex::Instance().Reset();
+}
+
+// Select matching threads over a pane of 50,000 lines: a text that every line has, in any case
+// and in its own, and one that a fifth of them have.
+TEST(ThreadWindowBench, SelectsTheMatchingThreadsOfFiftyThousand) {
+  BoxRecorder boxes;
+  ProgramSettings settings;
+  ScratchDir work;
+  os::WriteSettingString("Threads", "Thread Directory", work.path());
+  QrThreadDatabaseIndex::Instance().Reset();
+  RunningProgram program(LargeSummary(work));
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  HWND list = ::GetDlgItem(document->views().front()->AsWindow()->hwnd(), kIdGroupList);
+  ::SendMessageA(list, LB_SETCURSEL, 0, 0);
+  ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+  PumpUntilIdle();
+  ASSERT_EQ(document->threadDocuments.size(), 1u);
+  auto* pane = dynamic_cast<QrThreadView*>(document->threadDocuments.front()->views()[0]);
+  ASSERT_NE(pane, nullptr);
+
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pane->SelectMatching("offline READERS", false, true), kThreads);
+  std::printf("select_matching_all_50000_ms=%.0f\n", MillisecondsSince(start));
+  HWND top = ::GetDlgItem(pane->hwnd(), kIdThreadList);
+  EXPECT_EQ(::SendMessageA(top, LB_GETSELCOUNT, 0, 0), kThreads);
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pane->SelectMatching("Topic", true, false), kThreads);
+  std::printf("deselect_matching_all_50000_ms=%.0f\n", MillisecondsSince(start));
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pane->SelectMatching("topic 4", false, true), 10000);
+  std::printf("select_matching_fifth_50000_ms=%.0f\n", MillisecondsSince(start));
+  EXPECT_EQ(::SendMessageA(top, LB_GETSELCOUNT, 0, 0), 10000);
   EXPECT_TRUE(boxes.boxes().empty());
   program.Close();
   QrThreadDatabaseIndex::Instance().Reset();

@@ -4,121 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <set>
 
 #include "app/SPLITTER.h"
-#include "app/SUMMVW.h"
-#include "app/THRDDB.h"
-#include "app/THRDDOC.h"
 #include "app/THRDSET.h"
-#include "app/THRDVW.h"
-#include "platform/os/dirs.h"
-#include "platform/os/settings.h"
-#include "tests/gui/gui_support.h"
-#include "tests/gui/program_fixture.h"
+#include "tests/gui/thread_fixture.h"
 
 namespace test {
 namespace {
-
-// One pane's list: each line's text, thread and selection.
-struct PaneItem {
-  std::string text;
-  QrThread* thread;
-  bool selected;
-};
-
-std::vector<PaneItem> PaneItems(QrThreadDoc& thread_doc, int row) {
-  std::vector<PaneItem> items;
-  HWND listbox = ::GetDlgItem(thread_doc.views()[row]->AsWindow()->hwnd(), kIdThreadList);
-  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    char text[512] = {};
-    ::SendMessageA(listbox, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back({text,
-                     reinterpret_cast<QrThread*>(
-                         ::SendMessageA(listbox, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)),
-                     ::SendMessageA(listbox, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0});
-  }
-  return items;
-}
-
-HWND PaneList(QrThreadDoc& thread_doc, int row) {
-  return ::GetDlgItem(thread_doc.views()[row]->AsWindow()->hwnd(), kIdThreadList);
-}
-
-HWND FrameOf(QrThreadDoc& thread_doc) { return thread_doc.views()[0]->GetParentFrame()->hwnd(); }
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  const std::tm* parts = std::localtime(&now);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts->tm_year + 1900, parts->tm_mon + 1,
-                parts->tm_mday);
-  return text;
-}
-
-class ThreadWindow : public Program {
- protected:
-  void SetUp() override {
-    Program::SetUp();
-    // A thread directory of the test's own, and a run that starts from it.
-    threads_ = work_.File("threads");
-    ASSERT_TRUE(os::CreateDir(threads_));
-    os::WriteSettingString("Threads", "Thread Directory", threads_);
-    QrThreadDatabaseIndex::Instance().Reset();
-  }
-  void TearDown() override {
-    QrThreadDatabaseIndex::Instance().Reset();
-    Program::TearDown();
-  }
-
-  // The summary document's own list, whichever window is active.
-  static HWND GroupList(QrSummaryGroupDoc& document) {
-    return ::GetDlgItem(document.views().front()->AsWindow()->hwnd(), kIdGroupList);
-  }
-  static std::string GroupLine(QrSummaryGroupDoc& document, int line) {
-    char text[512] = {};
-    ::SendMessageA(GroupList(document), LB_GETTEXT, static_cast<WPARAM>(line),
-                   reinterpret_cast<LPARAM>(text));
-    return text;
-  }
-  static int IndexOf(QrSummaryGroupDoc& document, const std::string& name) {
-    for (std::size_t i = 0; i < document.groupSummaries->GetCount(); ++i)
-      if (document.groupSummaries->GetAt(i)->name == name) return static_cast<int>(i);
-    return -1;
-  }
-  // Selects a line of the newsgroup list and double-clicks it; the newest thread document.
-  static QrThreadDoc* DoubleClick(QrSummaryGroupDoc& document, int line) {
-    HWND list = GroupList(document);
-    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
-    ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
-                   reinterpret_cast<LPARAM>(list));
-    PumpUntilIdle();
-    return document.threadDocuments.empty() ? nullptr : document.threadDocuments.back();
-  }
-  // The records of a newsgroup's database file: subject to date and mark.
-  std::map<std::string, std::string> MarksOf(const std::string& group) {
-    std::map<std::string, std::string> marks;
-    QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
-    for (std::size_t i = 0; i < index.names.size(); ++i) {
-      if (index.names[i] != group) continue;
-      char name[16];
-      std::snprintf(name, sizeof name, "%08u.TDB", static_cast<unsigned>(index.numbers[i]));
-      for (const std::string& line : ReadLines(os::JoinPath(threads_, name))) {
-        QrThreadRecord record;
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string::npos || !QrParseThreadRecord(line, record)) continue;
-        marks[record.subject] = line.substr(0, tab) + " " + record.mark;
-      }
-    }
-    return marks;
-  }
-
-  std::string threads_;
-};
 
 // The whole job on the real summary: a first day where everything is new, a selection saved,
 // then the next day's summary sorted by what was saved.
@@ -355,33 +249,12 @@ TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
 // saves every third thread of a newsgroup as read, so all three panes have threads.
 TEST_F(ThreadWindow, DISABLED_PictureOfTheSecondDay) {
   REQUIRE_REAL_DATA();
-  const std::string second_day = RealSecondDayPath();
-  if (second_day.empty()) GTEST_SKIP() << "the second day's summary is missing";
   BoxRecorder boxes;
-  const std::string packet = RealPacket();
-  {
-    RunningProgram program(packet);
-    QrSummaryGroupDoc* document = program.ActiveDocument();
-    ASSERT_NE(document, nullptr);
-    QrThreadDoc* thread_doc = DoubleClick(*document, 2);
-    ASSERT_NE(thread_doc, nullptr);
-    HWND top = PaneList(*thread_doc, 0);
-    const LRESULT count = ::SendMessageA(top, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i += 3) ::SendMessageA(top, LB_SETSEL, TRUE, i);
-    Command(program.frame().hwnd(), win::kIdFileSave);
-    program.Close();
-  }
-  QrThreadDatabaseIndex::Instance().Save();
-  RealPacket(second_day);
+  const std::string packet = SecondDayPacket(2);
+  if (packet.empty()) GTEST_SKIP() << "the second day's summary is missing";
   RunningProgram program(packet);
-  QrSummaryGroupDoc* document = program.ActiveDocument();
-  ASSERT_NE(document, nullptr);
-  ::MoveWindow(program.frame().hwnd(), 20, 20, 900, 700, TRUE);
-  QrThreadDoc* thread_doc = DoubleClick(*document, 2);
+  QrThreadDoc* thread_doc = OpenForThePicture(program, 2);
   ASSERT_NE(thread_doc, nullptr);
-  HWND frame = FrameOf(*thread_doc);
-  ::MoveWindow(frame, 40, 30, 640, 520, TRUE);
-  thread_doc->UpdateAllViews(nullptr);
   ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, 1);
   FocusOn(PaneList(*thread_doc, 0));
   ShowForThePicture();

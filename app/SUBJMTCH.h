@@ -1,0 +1,14 @@
+// Picking threads by a text in their subject: the rule of the select-matching dialog.
+#pragma once
+
+#include <string_view>
+
+// The subject part of a thread pane's line, as the pane lists it: what follows the message
+// count and its tab ("Re: " included for a thread of replies). A line without a tab is all
+// subject.
+std::string_view QrListedSubject(std::string_view line);
+
+// Whether `text` occurs in `subject`. Unless `match_case`, the letters A to Z match in either
+// case, as the threading compares subjects. An empty text matches nothing, so that Select and
+// Deselect with nothing typed leave a selection made by hand alone.
+bool QrSubjectMatches(std::string_view subject, std::string_view text, bool match_case);

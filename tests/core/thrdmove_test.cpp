@@ -1,0 +1,143 @@
+// The move of the thread database between thread directories: everything goes, or nothing
+// does; and the index of a run that moved it is saved where it now lies.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/THRDDB.h"
+#include "app/THRDMOVE.h"
+#include "app/THRDSET.h"
+#include "platform/os/dirs.h"
+#include "platform/os/search.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+// The files of a directory that a search for "*" finds, with their contents.
+std::map<std::string, std::string> FilesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  os::FileSearch search;
+  std::string name;
+  for (bool found = search.First(os::JoinPath(dir, "*"), name); found; found = search.Next(name))
+    files[name] = test::ReadFileBytes(os::JoinPath(dir, name));
+  return files;
+}
+
+class ThreadMoveTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = scratch_.File("old");
+    new_dir_ = scratch_.File("new");
+    ASSERT_TRUE(os::CreateDir(old_dir_));
+    ASSERT_TRUE(os::CreateDir(new_dir_));
+    for (const auto& [name, bytes] : database_)
+      test::WriteFileBytes(os::JoinPath(old_dir_, name), bytes);
+    // Neither a file of another kind nor a directory that matches is part of the database.
+    test::WriteFileBytes(os::JoinPath(old_dir_, "notes.txt"), "keep");
+    ASSERT_TRUE(os::CreateDir(os::JoinPath(old_dir_, "Sub.TDB")));
+  }
+
+  test::ScratchDir scratch_;
+  std::string old_dir_, new_dir_;
+  const std::map<std::string, std::string> database_ = {
+      {"Index.TDB", "Newsgroup\tIndex\r\ncomp.a\t1\r\ncomp.b\t2\r\n"},
+      {"Global.TDB", "Date\tMarked\tSubject\r\n"},
+      {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tOne\r\n"},
+      {"00000002.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tS\tTwo\r\n"}};
+};
+
+TEST_F(ThreadMoveTest, EveryDatabaseFileGoesWithOrWithoutATrailingSeparator) {
+  const std::string separator(1, os::kPathSeparator);
+  const std::pair<std::string, std::string> spellings[] = {
+      {old_dir_, new_dir_}, {old_dir_ + separator, new_dir_ + separator}};
+  test::BoxRecorder boxes;
+  for (const auto& [from, to] : spellings) {
+    SCOPED_TRACE(from + " -> " + to);
+    ASSERT_TRUE(QrMoveThreadDatabase(from, to));
+    EXPECT_EQ(FilesIn(new_dir_), database_);
+    EXPECT_EQ(FilesIn(old_dir_), (std::map<std::string, std::string>{{"notes.txt", "keep"}}));
+    ASSERT_TRUE(QrMoveThreadDatabase(to, from)) << "and back";
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ThreadMoveTest, NothingToMoveIsNoFailure) {
+  test::ScratchDir empty;
+  test::BoxRecorder boxes;
+  EXPECT_TRUE(QrMoveThreadDatabase(empty.path(), new_dir_));
+  EXPECT_TRUE(QrMoveThreadDatabase(scratch_.File("missing"), new_dir_));
+  // One directory spelt two ways: the files are where they are to go already.
+  EXPECT_TRUE(QrMoveThreadDatabase(old_dir_, old_dir_ + os::kPathSeparator));
+  EXPECT_EQ(FilesIn(old_dir_).size(), database_.size() + 1);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ThreadMoveTest, AFailedMoveLeavesTheWholeDatabaseInTheOldDirectory) {
+  struct Case {
+    const char* what;
+    std::string to;
+    std::map<std::string, std::string> there;  // what the new directory holds before
+  };
+  // The last file the search finds fails, so that all the others have to come back.
+  std::string name, last;
+  os::FileSearch search;
+  for (bool found = search.First(os::JoinPath(old_dir_, "*.TDB"), name); found;
+       found = search.Next(name))
+    last = name;
+  ASSERT_NE(last, "");
+  const Case cases[] = {
+      {"a missing directory", scratch_.File("missing"), {}},
+      {"a file of the same name there", new_dir_, {{"Index.TDB", "another index"}}},
+      {"the last file found there", new_dir_, {{last, "someone else's"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : c.there) test::WriteFileBytes(os::JoinPath(c.to, name), bytes);
+    test::BoxRecorder boxes;
+    EXPECT_FALSE(QrMoveThreadDatabase(old_dir_, c.to));
+    std::map<std::string, std::string> old_files = database_;
+    old_files["notes.txt"] = "keep";
+    EXPECT_EQ(FilesIn(old_dir_), old_files);
+    EXPECT_EQ(FilesIn(c.to), c.there);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Could not move thread database file ", 0), 0u)
+        << boxes.texts()[0];
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57427u);
+    for (const auto& [name, bytes] : c.there) os::RemoveFile(os::JoinPath(c.to, name));
+  }
+}
+
+// A run numbers newsgroups beyond an existing index, marks them, moves the database and ends:
+// the next run, in the new directory, finds each newsgroup's records under its own number,
+// though it meets the newsgroups in another order.
+TEST(ThreadIndexAfterAMove, IsSavedWhereTheSettingPoints) {
+  test::ScratchDir old_dir, new_dir;
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+  index.Reset();
+  threadExpiration = 7;
+  threadDirectory = old_dir.path();
+  test::WriteFileBytes(old_dir.File("Index.TDB"), "Newsgroup\tIndex\r\nold.group\t1\r\n");
+  test::BoxRecorder boxes;
+  {
+    QrThreadDatabase first("comp.first");
+    QrThreadDatabase second("comp.second");
+    first.SetMark("First", false);
+    second.SetMark("Second", true);
+  }
+  ASSERT_TRUE(QrMoveThreadDatabase(old_dir.path(), new_dir.path()));
+  threadDirectory = new_dir.path();
+  index.Save();
+  EXPECT_EQ(test::ReadFileBytes(new_dir.File("Index.TDB")),
+            "Newsgroup\tIndex\r\nold.group\t1\r\ncomp.first\t2\r\ncomp.second\t3\r\n");
+  EXPECT_FALSE(os::FileExists(old_dir.File("Index.TDB")));
+
+  EXPECT_EQ(QrThreadDatabase("comp.new").fileName, "00000004.TDB");
+  EXPECT_EQ(QrThreadDatabase("comp.second").Lookup("Second"), 1);
+  EXPECT_EQ(QrThreadDatabase("comp.first").Lookup("First"), 2);
+  EXPECT_EQ(QrThreadDatabase("comp.new").Lookup("Second"), 0);
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.texts()[0];
+  index.Reset();
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The installer's steps against the scripted toolkit: every answer of every dialog, the
+// destinations it takes and refuses, and each way it gives up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "setup/SETUP.h"
+#include "tests/setup/scripted_toolkit.h"
+
+namespace test {
+namespace {
+
+using setup::DialogEvent;
+using setup::NimbrelSetup;
+
+std::string CurrentDirectory() {
+  char directory[MAX_PATH];
+  ::GetCurrentDirectoryA(sizeof directory, directory);
+  std::string text = directory;
+  if (text.back() != '\\') text += '\\';
+  return text;
+}
+
+bool Has(const std::vector<std::string>& calls, const std::string& call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+std::string ItemCall(const std::string& command) {
+  return "FCreateProgManItem Qorvath Offline [Nimbrel 1.0] " + command + " 1024";
+}
+
+class InstallerSteps : public testing::Test {
+ protected:
+  int Run() {
+    NimbrelSetup installer(toolkit);
+    const int status = installer.Run("/quiet now");
+    EXPECT_TRUE(toolkit.answers.empty()) << "the installer left answers unread";
+    destination = installer.destination_directory();
+    return status;
+  }
+  // The toolkit was shut down exactly once, at the end.
+  void ExpectShutDownOnce() {
+    ASSERT_GE(toolkit.calls.size(), 2u);
+    EXPECT_EQ(std::count(toolkit.calls.begin(), toolkit.calls.end(), "TerminateFrame"), 1);
+    EXPECT_EQ(toolkit.calls[toolkit.calls.size() - 2], "TerminateFrame");
+    EXPECT_EQ(toolkit.calls.back(), "TerminateInstall");
+  }
+
+  ScriptedToolkit toolkit;
+  std::string destination;
+};
+
+TEST(InstallerEvents, AreClassifiedByTheirFirstTwoLetters) {
+  const struct {
+    const char* event;
+    DialogEvent expected;
+  } cases[] = {
+      {"CONTINUE", DialogEvent::kContinue},
+      {"EXIT", DialogEvent::kExit},
+      {"CANCEL", DialogEvent::kCancel},
+      {"BACK", DialogEvent::kBack},
+      {"REACTIVATE", DialogEvent::kOther},
+      {"", DialogEvent::kOther},
+      {"C", DialogEvent::kOther},
+      {"COFFEE", DialogEvent::kContinue},
+      // Only the sum counts: "OC" adds up as "CO" does.
+      {"OC", DialogEvent::kContinue},
+      {"\xC8\xC8", DialogEvent::kOther},
+  };
+  for (const auto& c : cases) EXPECT_EQ(setup::ClassifyEvent(c.event), c.expected) << c.event;
+}
+
+// With no change on the destination dialog, the whole run in the order the steps give.
+TEST_F(InstallerSteps, WithNoChangeInstallsIntoTheDefaultDirectory) {
+  toolkit.answers = {{100, "CONTINUE"}, {300, "CONTINUE"}};
+  EXPECT_EQ(Run(), 0);
+  const std::string lib = "mscuistf.dll";
+  const std::vector<std::string> expected = {
+      "InitializeFrame /quiet now",
+      "FInitializeInstall",
+      "FSetBitmap " + lib + " 1",
+      "FOpenInf " + CurrentDirectory() + "Nimbrel.inf 1 0",
+      "FDoDialogExt " + lib + " 100 FInfoDlgProc " + lib + " 900 FHelpDlgProc",
+      "FKillNDialogs 1",
+      "FSetSymbolValue EditTextIn C:\\Win32App\\Nimbrel",
+      "FSetSymbolValue EditFocus END",
+      "FDoDialogExt " + lib + " 300 FEditDlgProc " + lib + " 900 FHelpDlgProc",
+      "FKillNDialogs 1",
+      "HShowWaitCursor",
+      "ResetCopyList",
+      "FAddSectionFilesToCopyList Files A:\\ C:\\Win32App\\Nimbrel\\",
+      "FAddToBillboardList " + lib + " 5000 FModelessDlgProc 5",
+      "ProSetPos 155 130",
+      "FRestoreCursor",
+      "GrcCopyFilesInCopyList",
+      "FDoDialogExt " + lib + " 5000 FModelessDlgProc " + lib + " 0 (none)",
+      "HShowWaitCursor",
+      "FCreateProgManGroup Qorvath Offline [] 1",
+      "FShowProgManGroup Qorvath Offline 1 1",
+      ItemCall("C:\\Win32App\\Nimbrel\\Nimbrel.exe"),
+      "FRestoreCursor",
+      "FKillNDialogs 1",
+      "TerminateFrame",
+      "TerminateInstall",
+  };
+  EXPECT_EQ(toolkit.calls, expected);
+  EXPECT_EQ(toolkit.open_dialogs, 0);
+  EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(InstallerSteps, ExitOnTheWelcomeAsksAndContinueBringsTheWelcomeBack) {
+  toolkit.answers = {{100, "EXIT"},       {200, "CONTINUE"}, {100, "CANCEL"}, {200, "CANCEL"},
+                     {100, "REACTIVATE"}, {100, "EXIT"},     {200, "EXIT"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 200, 100, 200, 100, 100, 200}));
+  EXPECT_FALSE(toolkit.Copied()) << "nothing is copied after Exit";
+  EXPECT_TRUE(Has(toolkit.calls, "FKillNDialogs -1"));
+  ExpectShutDownOnce();
+}
+
+TEST_F(InstallerSteps, BackOrCancelShowTheDestinationAgainWithTheTextReset) {
+  toolkit.answers = {{100, "CONTINUE"},
+                     {300, "BACK", "D:\\Elsewhere"},
+                     {300, "CANCEL", "E:\\Other"},
+                     {300, "EXIT"},
+                     {200, "CONTINUE"},
+                     {300, "CONTINUE", "C:\\Apps\\News"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 300, 300, 200, 300, 5000}));
+  EXPECT_EQ(toolkit.destination_shown, std::vector<std::string>(4, "C:\\Win32App\\Nimbrel"));
+  EXPECT_EQ(destination, "C:\\Apps\\News\\");
+  EXPECT_TRUE(Has(toolkit.calls, "FAddSectionFilesToCopyList Files A:\\ C:\\Apps\\News\\"));
+  EXPECT_TRUE(Has(toolkit.calls, ItemCall("C:\\Apps\\News\\Nimbrel.exe")));
+}
+
+TEST_F(InstallerSteps, RefusesUnusableDestinationsAndReturnsToTheDestination) {
+  toolkit.source_directory = "A:\\SETUP\\";
+  for (const char* refused : {"", "News", "C:\\Apps\\<News>", "C:", "A:\\SETUP", "A:\\SETUP\\"}) {
+    SCOPED_TRACE(refused);
+    toolkit = ScriptedToolkit();
+    toolkit.source_directory = "A:\\SETUP\\";
+    toolkit.answers = {{100, "CONTINUE"},
+                       {300, "CONTINUE", refused},
+                       {6400, "CONTINUE"},
+                       {300, "CONTINUE", "D:\\News\\"}};
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 6400, 300, 5000}));
+    // The destination dialog comes back with the text the user typed, not a reset one.
+    EXPECT_EQ(toolkit.destination_shown.size(), 2u);
+    EXPECT_EQ(destination, "D:\\News\\");
+    EXPECT_TRUE(Has(toolkit.calls, ItemCall("D:\\News\\Nimbrel.exe")));
+  }
+}
+
+TEST_F(InstallerSteps, ExitOnTheBadPathNoticeAsksThenShowsTheNoticeAgain) {
+  toolkit.answers = {{100, "CONTINUE"},    {300, "CONTINUE", ""}, {6400, "EXIT"}, {200, "CONTINUE"},
+                     {6400, "REACTIVATE"}, {6400, "CANCEL"},      {300, "EXIT"},  {200, "EXIT"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 6400, 200, 6400, 6400, 300, 200}));
+  EXPECT_FALSE(toolkit.Copied());
+  ExpectShutDownOnce();
+}
+
+// 14 characters fit the event buffer of 15; 15 do not.
+TEST_F(InstallerSteps, AnEventTooLongForItsBufferIsAnOverflowAndEndsSetup) {
+  toolkit.answers = {{100, "CONTINUE-AHEAD"}, {300, "CONTINUE", "C:\\Apps"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(toolkit.Copied());
+
+  toolkit = ScriptedToolkit();
+  toolkit.answers = {{100, "CONTINUE-AHEAD!"}, {400, "CONTINUE"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.boxes, (std::vector<std::string>{"Buffer Overflow|MS-Setup Error|16"}));
+  EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 400}));
+  EXPECT_FALSE(toolkit.Copied());
+  ExpectShutDownOnce();
+}
+
+TEST_F(InstallerSteps, AFailedCopyTakesTheFailurePathAndMakesNoGroup) {
+  for (int result : {48, 1}) {
+    toolkit = ScriptedToolkit();
+    toolkit.copy_result = result;
+    toolkit.answers = {{100, "CONTINUE"}, {300, "CONTINUE"}, {400, "OTHER"}, {400, "CANCEL"}};
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 400, 400}));
+    EXPECT_FALSE(Has(toolkit.calls, "FCreateProgManGroup Qorvath Offline [] 1"));
+    ExpectShutDownOnce();
+  }
+  // A negative result is done, as 0 is.
+  toolkit = ScriptedToolkit();
+  toolkit.copy_result = -1;
+  toolkit.answers = {{100, "CONTINUE"}, {300, "CONTINUE"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Has(toolkit.calls, ItemCall("C:\\Win32App\\Nimbrel\\Nimbrel.exe")));
+}
+
+TEST_F(InstallerSteps, AQuitMessageWhileDrainingTakesTheFailurePath) {
+  toolkit.quit_on_dialog = 300;
+  toolkit.answers = {{100, "CONTINUE"}, {300, "CONTINUE"}, {400, "CONTINUE"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 400}));
+  EXPECT_FALSE(toolkit.Copied());
+  ExpectShutDownOnce();
+}
+
+TEST_F(InstallerSteps, AFailureOnTheFailurePathEndsAtOnce) {
+  toolkit.fail_dialog = 400;
+  toolkit.copy_result = 48;
+  toolkit.answers = {{100, "CONTINUE"}, {300, "CONTINUE"}};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.dialogs, (std::vector<int>{100, 300, 400}));
+  ExpectShutDownOnce();
+}
+
+TEST_F(InstallerSteps, EndsWithoutAWordWhenTheFrameOrTheRegistryLibraryIsMissing) {
+  toolkit.frame_result = -1;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.calls, (std::vector<std::string>{"InitializeFrame /quiet now"}));
+
+  toolkit = ScriptedToolkit();
+  toolkit.frame_result = 0;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(toolkit.calls, (std::vector<std::string>{"InitializeFrame /quiet now", "TerminateFrame",
+                                                     "TerminateInstall"}));
+
+  toolkit = ScriptedToolkit();
+  NimbrelSetup installer(toolkit);
+  installer.registry_library_name = "NOREGISTRY.DLL";
+  EXPECT_EQ(installer.Run(""), 0);
+  EXPECT_TRUE(toolkit.dialogs.empty());
+  EXPECT_TRUE(toolkit.boxes.empty());
+  ExpectShutDownOnce();
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,377 @@
+// Our setup toolkit over real windows, files and shortcuts: dialogs answered by clicks, the INF,
+// the copy with its gauge, and the Start-menu group.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "setup/toolkit/inf.h"
+#include "setup/toolkit/progman.h"
+#include "setup/toolkit/resource_ids.h"
+#include "setup/toolkit/validdir.h"
+#include "setup/toolkit/win32_toolkit.h"
+#include "tests/setup/setup_support.h"
+
+namespace test {
+namespace {
+
+const char kLibrary[] = "mscuistf.dll";
+
+std::string Symbol(setup::Win32Toolkit& toolkit, const char* name) {
+  char value[256] = {};
+  toolkit.CbGetSymbolValue(name, value, sizeof value);
+  return value;
+}
+
+TEST(ToolkitSymbols, GiveTheWholeLengthSoThatAnOverflowShows) {
+  setup::Symbols symbols;
+  EXPECT_FALSE(symbols.Set("", "x"));
+  ASSERT_TRUE(symbols.Set("DLGEVENT", "CONTINUE"));
+  char buffer[5] = "xxxx";
+  EXPECT_EQ(symbols.Get("DLGEVENT", buffer, sizeof buffer), 8);
+  EXPECT_STREQ(buffer, "CONT");
+  EXPECT_EQ(symbols.Get("NOSUCH", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST(ToolkitValidDir, AcceptsFullPathsOfNamesWindowsAllows) {
+  const struct {
+    const char* directory;
+    bool usable;
+  } cases[] = {
+      {"C:\\Win32App\\Nimbrel", true},
+      {"C:\\Apps\\News\\", true},
+      {"d:\\", true},
+      {"C:\\My Programs\\News 2", true},
+      {"", false},
+      {"News", false},
+      {"C:", false},
+      {"C:News", false},
+      {"\\\\server\\share", false},
+      {"C:\\Apps\\<News>", false},
+      {"C:\\Apps\\\\News", false},
+      {"C:\\Apps\\..\\News", false},
+      {"C:\\Apps\\News.", false},
+      {"C:\\con\\News", false},
+      {"C:\\Apps/News", false},
+      {"1:\\Apps", false},
+      {"C:\\Apps\\Ne\tws", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(setup::IsUsableDirectory(c.directory), c.usable) << c.directory;
+  EXPECT_FALSE(setup::IsUsableDirectory("C:\\" + std::string(200, 'a')));
+}
+
+TEST(ToolkitInf, ReadsSectionsAndRefusesPathsThatLeaveTheDestination) {
+  setup::Inf inf;
+  int bad_line = 0;
+  ASSERT_TRUE(
+      inf.Parse("; what setup copies\r\n\r\n[Files]\r\nNimbrel.exe\r\n  help\\index.html "
+                "\r\n[Other]\r\nREADME.TXT",
+                bad_line));
+  ASSERT_NE(inf.Section("FILES"), nullptr);
+  EXPECT_EQ(*inf.Section("files"), (std::vector<std::string>{"Nimbrel.exe", "help\\index.html"}));
+  EXPECT_EQ(inf.Section("Missing"), nullptr);
+
+  const struct {
+    const char* text;
+    int line;
+  } bad[] = {
+      {"Nimbrel.exe\n", 1},
+      {"[Files]\nC:\\Windows\\x.dll\n", 2},
+      {"[Files]\n\\x.dll\n", 2},
+      {"[Files]\n..\\x.dll\n", 2},
+      {"[Files]\na\\..\\..\\b\n", 2},
+      {"[Files]\nok\n\nx:y\n", 4},
+      {"[Files\n", 1},
+      {"[Files]\n[files]\n", 2},
+      {"[Files]\nhelp\\\n", 2},
+      {"[]\n", 1},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(inf.Parse(c.text, bad_line)) << c.text;
+    EXPECT_EQ(bad_line, c.line) << c.text;
+  }
+}
+
+class ToolkitWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(toolkit.InitializeFrame(""), 0);
+    ASSERT_TRUE(toolkit.FInitializeInstall(toolkit.HinstFrame(), toolkit.HwndFrame()));
+  }
+  // Shows a dialog and answers it with `button` once it waits.
+  std::string Answer(int id, const char* procedure, int button, int help = 0) {
+    UiSteps steps;
+    steps.When(
+        [&] { return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top()); },
+        [&] { ClickButton(toolkit.dialogs().Top(), button); });
+    EXPECT_TRUE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, id, procedure, kLibrary, help,
+                                     help != 0 ? "FHelpDlgProc" : nullptr));
+    EXPECT_TRUE(steps.done());
+    return Symbol(toolkit, "DLGEVENT");
+  }
+
+  setup::Win32Toolkit toolkit;
+  SetupBoxRecorder boxes;
+};
+
+TEST_F(ToolkitWindows, EachDialogWritesItsButtonsEventAndStaysUpUntilKilled) {
+  const struct {
+    int dialog;
+    const char* procedure;
+    int button;
+    const char* event;
+  } cases[] = {
+      {100, "FInfoDlgProc", IDOK, "CONTINUE"},   {100, "FInfoDlgProc", IDC_EXIT, "EXIT"},
+      {100, "FInfoDlgProc", IDCANCEL, "CANCEL"}, {200, "FQuitDlgProc", IDC_EXIT, "EXIT"},
+      {200, "FQuitDlgProc", IDOK, "CONTINUE"},   {300, "FEditDlgProc", IDC_BACK, "BACK"},
+      {400, "FInfo0DlgProc", IDOK, "CONTINUE"},  {6400, "FInfo0DlgProc", IDC_EXIT, "EXIT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dialog) + " " + c.event);
+    EXPECT_EQ(Answer(c.dialog, c.procedure, c.button), c.event);
+    EXPECT_TRUE(::IsWindowVisible(toolkit.dialogs().Top()));
+    EXPECT_TRUE(toolkit.FKillNDialogs(1));
+    EXPECT_EQ(toolkit.dialogs().Top(), nullptr);
+  }
+  // The billboard is modeless: shown, and the installer goes on at once.
+  ASSERT_TRUE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, 5000, "FModelessDlgProc",
+                                   kLibrary, 0, nullptr));
+  EXPECT_EQ(Symbol(toolkit, "DLGEVENT"), "REACTIVATE");
+  EXPECT_TRUE(::IsWindowVisible(toolkit.dialogs().Top()));
+  EXPECT_FALSE(toolkit.FKillNDialogs(2)) << "only one dialog is up";
+  EXPECT_TRUE(toolkit.FKillNDialogs(-1));
+  // Unknown procedures and dialogs fail.
+  EXPECT_FALSE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, 100, "FNoSuchDlgProc", kLibrary,
+                                    0, nullptr));
+  EXPECT_FALSE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, 4242, "FInfoDlgProc", kLibrary,
+                                    0, nullptr));
+  EXPECT_EQ(toolkit.dialogs().Top(), nullptr);
+}
+
+TEST_F(ToolkitWindows, TheDestinationDialogEditsTheSymbolsAndIsAnsweredAgainInPlace) {
+  ASSERT_TRUE(toolkit.FSetSymbolValue("EditTextIn", "C:\\Win32App\\Nimbrel"));
+  ASSERT_TRUE(toolkit.FSetSymbolValue("EditFocus", "END"));
+  UiSteps steps;
+  HWND first = nullptr;
+  steps.When([&] { return IsAnswerable(toolkit.dialogs().Top()); },
+             [&] {
+               first = toolkit.dialogs().Top();
+               HWND edit = ::GetDlgItem(first, IDC_DIRECTORY);
+               EXPECT_EQ(ControlText(first, IDC_DIRECTORY), "C:\\Win32App\\Nimbrel");
+               DWORD start = 0, end = 0;
+               ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                              reinterpret_cast<LPARAM>(&end));
+               EXPECT_EQ(start, 19u) << "the caret is at the end";
+               EXPECT_EQ(end, 19u);
+               EXPECT_EQ(::GetFocus(), edit);
+               ::SetWindowTextA(edit, "C:\\Apps\\News");
+               ClickButton(first, IDOK);
+             });
+  ASSERT_TRUE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, 300, "FEditDlgProc", kLibrary,
+                                   900, "FHelpDlgProc"));
+  EXPECT_EQ(Symbol(toolkit, "DLGEVENT"), "CONTINUE");
+  EXPECT_EQ(Symbol(toolkit, "EditTextOut"), "C:\\Apps\\News");
+  EXPECT_FALSE(::IsWindowEnabled(first)) << "an answered dialog takes no more clicks";
+
+  // Shown again on top of itself, the same dialog is answered again, with the text it had.
+  steps.When([&] { return IsAnswerable(toolkit.dialogs().Top()); },
+             [&] {
+               EXPECT_EQ(toolkit.dialogs().Top(), first);
+               EXPECT_EQ(ControlText(first, IDC_DIRECTORY), "C:\\Apps\\News");
+               ClickButton(first, IDC_EXIT);
+             });
+  ASSERT_TRUE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, 300, "FEditDlgProc", kLibrary,
+                                   900, "FHelpDlgProc"));
+  EXPECT_EQ(Symbol(toolkit, "DLGEVENT"), "EXIT");
+  EXPECT_TRUE(toolkit.FKillNDialogs(1));
+}
+
+TEST_F(ToolkitWindows, HelpShowsTheDialogsHelpAndLeavesItWaiting) {
+  std::string help_text;
+  UiSteps steps;
+  steps.When([&] { return IsAnswerable(toolkit.dialogs().Top()); },
+             [&] {
+               // Posted: the help dialog runs a loop of its own, in which the next steps run.
+               ::PostMessageA(toolkit.dialogs().Top(), WM_COMMAND,
+                              MAKEWPARAM(IDC_HELP_BUTTON, BN_CLICKED), 0);
+             });
+  steps.When([&] { return ::FindWindowA(nullptr, "Setup Help") != nullptr; },
+             [&] {
+               HWND help = ::FindWindowA(nullptr, "Setup Help");
+               help_text = ControlText(help, IDC_HELP_TEXT);
+               ClickButton(help, IDOK);
+             });
+  steps.When([&] { return ::FindWindowA(nullptr, "Setup Help") == nullptr; },
+             [&] { ClickButton(toolkit.dialogs().Top(), IDOK); });
+  ASSERT_TRUE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, 100, "FInfoDlgProc", kLibrary,
+                                   900, "FHelpDlgProc"));
+  EXPECT_EQ(Symbol(toolkit, "DLGEVENT"), "CONTINUE");
+  EXPECT_NE(help_text.find("C:\\Win32App\\Nimbrel"), std::string::npos) << help_text;
+  EXPECT_TRUE(toolkit.FKillNDialogs(-1));
+}
+
+TEST_F(ToolkitWindows, OpeningTheInfSetsTheSourceDirectoryAndABadOneSaysWhichLine) {
+  ScratchDirectory disk;
+  ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\nNimbrel.exe\r\n"));
+  ASSERT_TRUE(toolkit.FOpenInf((disk.path() + "Nimbrel.inf").c_str(), 1, 0));
+  EXPECT_EQ(Symbol(toolkit, "STF_SRCDIR"), disk.path());
+  EXPECT_TRUE(boxes.texts.empty());
+
+  ASSERT_TRUE(
+      WriteFileText(disk.path() + "Bad.inf", "[Files]\r\nNimbrel.exe\r\n..\\..\\x.dll\r\n"));
+  EXPECT_FALSE(toolkit.FOpenInf((disk.path() + "Bad.inf").c_str(), 1, 0));
+  EXPECT_FALSE(toolkit.FOpenInf((disk.path() + "Missing.inf").c_str(), 1, 0));
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_NE(boxes.texts[0].find("line 3"), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[1].find("Missing.inf"), std::string::npos) << boxes.texts[1];
+  // With no INF open there is nothing to queue.
+  EXPECT_FALSE(toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(), "C:\\x\\"));
+}
+
+class ToolkitCopy : public ToolkitWindows {
+ protected:
+  void SetUp() override {
+    ToolkitWindows::SetUp();
+    std::string large(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7919 >> 5);
+    files = {{"Nimbrel.exe", large},
+             {"README.TXT", "Read me.\r\n"},
+             {"help\\pages\\index.html", "<html></html>\r\n"}};
+    std::string inf = "[Files]\r\n";
+    ASSERT_TRUE(setup::MakeDirectories(disk.path() + "help\\pages"));
+    for (const auto& [name, content] : files) {
+      ASSERT_TRUE(WriteFileText(disk.path() + name, content));
+      inf += name + "\r\n";
+    }
+    ASSERT_TRUE(WriteFileText(disk.path() + "Nimbrel.inf", inf));
+    ASSERT_TRUE(toolkit.FOpenInf((disk.path() + "Nimbrel.inf").c_str(), 1, 0));
+    destination = target.path() + "Apps\\News\\";
+    toolkit.ResetCopyList();
+    ASSERT_TRUE(
+        toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(), destination.c_str()));
+    ASSERT_TRUE(toolkit.FAddToBillboardList(kLibrary, 5000, "FModelessDlgProc", 5));
+    toolkit.ProSetPos(155, 130);
+  }
+
+  std::vector<std::pair<std::string, std::string>> files;
+  ScratchDirectory disk;
+  ScratchDirectory target;
+  std::string destination;
+};
+
+TEST_F(ToolkitCopy, CopiesEveryListedFileWholeWithTheGaugeAndTheBillboard) {
+  UiSteps steps;
+  std::vector<std::string> percents;
+  POINT gauge_place = {-1, -1};
+  bool billboard_seen = false;
+  for (int look = 0; look < 3; ++look)
+    steps.When([] { return ::FindWindowA(nullptr, "Copying Files") != nullptr; },
+               [&] {
+                 HWND gauge = ::FindWindowA(nullptr, "Copying Files");
+                 percents.push_back(ControlText(gauge, IDC_GAUGE_PERCENT));
+                 RECT place;
+                 ::GetWindowRect(gauge, &place);
+                 gauge_place = {place.left, place.top};
+                 ::ScreenToClient(toolkit.HwndFrame(), &gauge_place);
+                 HWND billboard = ::GetWindow(gauge, GW_HWNDNEXT);
+                 for (; billboard != nullptr; billboard = ::GetWindow(billboard, GW_HWNDNEXT))
+                   billboard_seen |= ::GetWindow(billboard, GW_OWNER) == toolkit.HwndFrame() &&
+                                     ::IsWindowVisible(billboard) && billboard != gauge;
+               });
+  EXPECT_EQ(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  EXPECT_TRUE(boxes.texts.empty());
+  for (const auto& [name, content] : files) {
+    std::string copied;
+    ASSERT_TRUE(ReadFileText(destination + name, copied)) << name;
+    EXPECT_TRUE(copied == content) << name << " is not the disk's";
+  }
+  EXPECT_EQ(NamesIn(destination), (std::vector<std::string>{"Nimbrel.exe", "README.TXT", "help"}));
+  EXPECT_FALSE(percents.empty()) << "the gauge showed while copying";
+  EXPECT_EQ(gauge_place.x, 155);
+  EXPECT_EQ(gauge_place.y, 130);
+  EXPECT_TRUE(billboard_seen);
+  EXPECT_EQ(::FindWindowA(nullptr, "Copying Files"), nullptr) << "the gauge goes with the copy";
+}
+
+// The second file's place is taken by a directory: the copy stops there, says so, and leaves
+// no half-written file behind.
+TEST_F(ToolkitCopy, AFailedCopyStopsSaysWhyAndLeavesNoHalfWrittenFile) {
+  ASSERT_TRUE(setup::MakeDirectories(destination + "README.TXT"));
+  const int result = toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame());
+  EXPECT_GT(result, 0);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find(destination + "README.TXT"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(NamesIn(destination), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}))
+      << "no temporary file is left";
+  std::string copied;
+  ASSERT_TRUE(ReadFileText(destination + "Nimbrel.exe", copied));
+  EXPECT_TRUE(copied == files[0].second);
+  EXPECT_FALSE(Exists(destination + "help"));
+
+  // A destination below a file cannot even be made.
+  boxes.texts.clear();
+  ASSERT_TRUE(WriteFileText(target.path() + "blocked", "x"));
+  toolkit.ResetCopyList();
+  ASSERT_TRUE(toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(),
+                                                 (target.path() + "blocked\\").c_str()));
+  EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+TEST_F(ToolkitCopy, AFileMissingFromTheDiskCopiesNothing) {
+  ASSERT_TRUE(::DeleteFileA((disk.path() + "README.TXT").c_str()));
+  EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("README.TXT"), std::string::npos);
+  EXPECT_FALSE(Exists(destination));
+}
+
+TEST(ToolkitProgramGroups, MakeAStartMenuFolderWithAShortcutToTheCommand) {
+  const std::string group = "Nimbrel Setup Test " + std::to_string(::GetCurrentProcessId());
+  const std::string folder = setup::ProgramGroupFolder(group);
+  ASSERT_FALSE(folder.empty());
+  char programs[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, 0, programs)));
+  EXPECT_EQ(folder, std::string(programs) + "\\" + group);
+
+  setup::Win32Toolkit toolkit;
+  EXPECT_FALSE(toolkit.FShowProgManGroup(group.c_str(), "1", 1)) << "no such group yet";
+  ASSERT_TRUE(toolkit.FCreateProgManGroup(group.c_str(), "", 1));
+  EXPECT_TRUE(toolkit.FShowProgManGroup(group.c_str(), "1", 1));
+  ASSERT_TRUE(toolkit.FCreateProgManItem(group.c_str(), "Nimbrel 1.0",
+                                         "C:\\Apps\\News\\Nimbrel.exe", 1024));
+  std::string target, directory;
+  ASSERT_TRUE(ReadShortcut(folder + "\\Nimbrel 1.0.lnk", target, directory));
+  EXPECT_EQ(target, "C:\\Apps\\News\\Nimbrel.exe");
+  EXPECT_EQ(directory, "C:\\Apps\\News");
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"Nimbrel 1.0.lnk"}));
+  // Names that would leave the Start menu are refused.
+  EXPECT_FALSE(toolkit.FCreateProgManGroup("..\\..\\Startup", "", 1));
+  EXPECT_FALSE(toolkit.FCreateProgManItem(group.c_str(), "..\\Evil", "C:\\x.exe", 1024));
+  RemoveTree(folder);
+}
+
+TEST(ToolkitProgramGroups, SplitAnItemsCommandIntoProgramAndArguments) {
+  const struct {
+    const char* command;
+    const char* program;
+    const char* arguments;
+  } cases[] = {
+      {"C:\\Apps\\News\\Nimbrel.exe", "C:\\Apps\\News\\Nimbrel.exe", ""},
+      {"C:\\My Apps\\Nimbrel.EXE C:\\news\\summary.zip", "C:\\My Apps\\Nimbrel.EXE",
+       "C:\\news\\summary.zip"},
+      {"\"C:\\My Apps\\N.exe\" -x", "C:\\My Apps\\N.exe", "-x"},
+      {"notepad readme.txt", "notepad", "readme.txt"},
+      {"   ", "", ""},
+  };
+  for (const auto& c : cases) {
+    const setup::SplitCommand split = setup::SplitCommandLine(c.command);
+    EXPECT_EQ(split.program, c.program) << c.command;
+    EXPECT_EQ(split.arguments, c.arguments) << c.command;
+  }
+}
+
+}  // namespace
+}  // namespace test
