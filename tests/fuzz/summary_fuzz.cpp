@@ -1,6 +1,7 @@
 // Fuzzes the summary reader: any file reads without harm into consistent group summaries, and
 // what is written from them reads back as the same newsgroups and articles. The files are in
 // memory, and the thread databases inert (their files have targets of their own).
+#include <algorithm>
 #include <vector>
 
 #include "app/SUMMFILE.h"
@@ -44,9 +45,13 @@ void Read(std::string_view bytes, QrGroupSummaryList& list) {
 
 bool SameThreads(const QrThreadList& a, const QrThreadList& b) {
   if (a.GetSize() != b.GetSize()) return false;
-  for (std::size_t i = 0; i < a.GetSize(); ++i)
-    if (a.GetAt(i)->subject != b.GetAt(i)->subject || a.GetAt(i)->articles != b.GetAt(i)->articles)
+  for (std::size_t i = 0; i < a.GetSize(); ++i) {
+    const QrArticleNumbers& articles = a.GetAt(i)->articles;
+    const QrArticleNumbers& again = b.GetAt(i)->articles;
+    if (a.GetAt(i)->subject != b.GetAt(i)->subject ||
+        !std::equal(articles.begin(), articles.end(), again.begin(), again.end()))
       return false;
+  }
   return true;
 }
 
