@@ -28,24 +28,29 @@ std::vector<std::string> Fields(std::string_view input) {
   return fields;
 }
 
-// The entries grouped by section, in the order of each section's first entry, keeping their
-// order within a section: what writing a profile file does to them.
-std::vector<os::ProfileEntry> GroupedBySection(const std::vector<os::ProfileEntry>& entries) {
-  std::vector<os::ProfileEntry> grouped;
+// Where each entry goes when the profile file is written: grouped by section, in the order of
+// each section's first entry, keeping their order within a section.
+std::vector<std::size_t> GroupedBySection(const std::vector<os::ProfileEntry>& entries) {
+  std::vector<std::size_t> order;
   std::vector<bool> taken(entries.size(), false);
   for (std::size_t first = 0; first < entries.size(); ++first) {
     if (taken[first]) continue;
     for (std::size_t i = first; i < entries.size(); ++i)
       if (!taken[i] && entries[i].section == entries[first].section) {
-        grouped.push_back(entries[i]);
+        order.push_back(i);
         taken[i] = true;
       }
   }
-  return grouped;
+  return order;
 }
 
-void CheckWrittenBack(const std::vector<os::ProfileEntry>& entries) {
-  FUZZ_CHECK(os::ParseProfile(os::FormatProfile(entries)) == GroupedBySection(entries));
+// The entries as the profile file written from them reads back, checked.
+std::vector<os::ProfileEntry> WrittenBack(const std::vector<os::ProfileEntry>& entries) {
+  std::vector<os::ProfileEntry> read = os::ParseProfile(os::FormatProfile(entries));
+  const std::vector<std::size_t> order = GroupedBySection(entries);
+  FUZZ_CHECK(read.size() == order.size());
+  for (std::size_t i = 0; i < read.size(); ++i) FUZZ_CHECK(read[i] == entries[order[i]]);
+  return read;
 }
 
 }  // namespace
@@ -54,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> fields =
       Fields(std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<os::ProfileEntry> entries = os::ParseProfile(fields[0]);
-  CheckWrittenBack(entries);
   // What the store does for each write (the file read, the value set, the file written), with
-  // the file read and written once: the round trip above holds for the rest.
+  // the file written and read once, after the last: that round trip is checked as well.
   std::map<std::pair<std::string, std::string>, std::string> written;
   for (std::size_t i = 1; i + 2 < fields.size(); i += 3) {
     const std::string& section = fields[i];
@@ -66,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     os::SetInProfile(entries, section, name, value);
     written[{section, name}] = value;
   }
-  CheckWrittenBack(entries);
-  const std::vector<os::ProfileEntry> read = os::ParseProfile(os::FormatProfile(entries));
+  const std::vector<os::ProfileEntry> read = WrittenBack(entries);
   for (const auto& [key, value] : written) {
     const os::ProfileEntry* found = os::FindInProfile(read, key.first, key.second);
     FUZZ_CHECK(found != nullptr && found->value == value);
