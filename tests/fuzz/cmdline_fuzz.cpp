@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "platform/os/process.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
-
-std::vector<std::string> Words(std::string_view input) {
-  std::vector<std::string> words;
-  for (std::size_t zero; (zero = input.find('\0')) != std::string_view::npos;) {
-    words.emplace_back(input.substr(0, zero));
-    input.remove_prefix(zero + 1);
-  }
-  words.emplace_back(input);
-  return words;
-}
 
 std::string Joined(const std::vector<std::string>& words) {
   std::string line;
@@ -32,10 +23,10 @@ std::string Joined(const std::vector<std::string>& words) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> words = Words(input);
-  if (os::SplitCommandLine(Joined(words)) != words) __builtin_trap();
+  const std::vector<std::string> words = fuzz::ZeroSeparatedFields(input);
+  FUZZ_CHECK(os::SplitCommandLine(Joined(words)) == words);
   // Any line splits without harm: here the bytes before the first zero byte.
   const std::string line(input.substr(0, input.find('\0')));
-  if (os::SplitCommandLine(line).size() > line.size()) __builtin_trap();
+  FUZZ_CHECK(os::SplitCommandLine(line).size() <= line.size());
   return 0;
 }

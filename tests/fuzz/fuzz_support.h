@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/os/dirs.h"
 #include "platform/os/file.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace fuzz {
 
@@ -77,10 +78,5 @@ inline void KeepThreadIndexInert() {
 inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
-
-#define FUZZ_CHECK(condition)           \
-  do {                                  \
-    if (!(condition)) __builtin_trap(); \
-  } while (0)
 
 }  // namespace fuzz

@@ -5,28 +5,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/os/profile.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
-
-#define FUZZ_CHECK(condition)           \
-  do {                                  \
-    if (!(condition)) __builtin_trap(); \
-  } while (0)
-
-std::vector<std::string> Fields(std::string_view input) {
-  std::vector<std::string> fields;
-  for (std::size_t zero; (zero = input.find('\0')) != std::string_view::npos;) {
-    fields.emplace_back(input.substr(0, zero));
-    input.remove_prefix(zero + 1);
-  }
-  fields.emplace_back(input);
-  return fields;
-}
 
 // Where each entry goes when the profile file is written: grouped by section, in the order of
 // each section's first entry, keeping their order within a section.
@@ -57,7 +43,7 @@ std::vector<os::ProfileEntry> WrittenBack(const std::vector<os::ProfileEntry>& e
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> fields =
-      Fields(std::string_view(reinterpret_cast<const char*>(data), size));
+      fuzz::ZeroSeparatedFields(std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<os::ProfileEntry> entries = os::ParseProfile(fields[0]);
   // What the store does for each write (the file read, the value set, the file written), with
   // the file written and read once, after the last: that round trip is checked as well.
