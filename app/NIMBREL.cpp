@@ -28,10 +28,28 @@ const char kGeometry[] = "Geometry";
 const UINT kIdIdlePrompt = 57345;
 const int kRecentFiles = 4;
 
+#define QR_HELP(base, id, page) {win::kHelpBase##base + (id), page},
+const win::HelpPage kHelpPages[] = {
+#include "resources/HELPPAGES.def"
+};
+#undef QR_HELP
+
 }  // namespace
 
+std::span<const win::HelpPage> QrHelpPages() { return kHelpPages; }
+
+// Explorer's "Open with" and a file dropped on the program's icon quote the path; one pair of
+// surrounding quotes is taken off, a path without them is used as it stands.
+std::string QrUnquotedPath(const std::string& command_line) {
+  if (command_line.size() >= 2 && command_line.front() == '"' && command_line.back() == '"')
+    return command_line.substr(1, command_line.size() - 2);
+  return command_line;
+}
+
 QrNimbrelApp::QrNimbrelApp(const std::string& company_name)
-    : QrTrackedObject(WIN_RUNTIME_CLASS(QrNimbrelApp)), QrWinApp(company_name) {}
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrNimbrelApp)), QrWinApp(company_name) {
+  set_help_pages(kHelpPages, std::size(kHelpPages));
+}
 
 QrNimbrelApp::~QrNimbrelApp() {
   // The documents go before their frames' main window.
@@ -66,7 +84,7 @@ bool QrNimbrelApp::InitInstance() {
   ::UpdateWindow(main_frame_->hwnd());
 
   bool opened = false;
-  if (!commandLine.empty()) opened = OpenDocumentFile(commandLine) != nullptr;
+  if (!commandLine.empty()) opened = OpenDocumentFile(QrUnquotedPath(commandLine)) != nullptr;
   if (!opened) {
     const std::string summary_file = GetProfileString("Packets", "Summary File", "summary.zip");
     if (!summary_file.empty()) opened = OpenDocumentFile(summary_file) != nullptr;

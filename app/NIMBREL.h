@@ -3,15 +3,22 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/SUMMFILE.h"
 #include "framework/QRDIALOG.h"
 #include "framework/QRWINAPP.h"
 #include "platform/ui/controlbar.h"
+#include "platform/ui/help.h"
 #include "platform/ui/mdichild.h"
 
 class QrSumMainFrame;
+
+// The help table: the page of each help context (resources/HELPPAGES.def).
+std::span<const win::HelpPage> QrHelpPages();
+// The path that a command line names: without one pair of surrounding quotes.
+std::string QrUnquotedPath(const std::string& command_line);
 
 class QrNimbrelApp : public QrWinApp {
   WIN_DECLARE_CLASS(QrNimbrelApp);

@@ -265,6 +265,13 @@ bool QrThreadDatabaseIndex::ReadEntries(os::TextFile& file) {
   return file.error() == 0;
 }
 
+void QrThreadDatabaseIndex::DirectoryLost(unsigned message_id, const std::string& file_name) {
+  const os::ErrorCode error = os::LastError();
+  if (!loaded) return;
+  loaded = false;
+  QrReportError(error, message_id, os::JoinPath(threadDirectory, file_name));
+}
+
 void QrThreadDatabaseIndex::AddEntryLine(std::string_view line) {
   const std::size_t tab = line.find('\t');
   if (tab == std::string_view::npos) return;
@@ -357,8 +364,7 @@ void QrThreadDatabase::ReadFile() {
   QrDirectoryGuard guard(threadDirectory);
   os::TextFile file;
   if (guard.state != QrDirectoryGuard::InPlace) {
-    index.MarkUnreadable(fileName);
-    QrReportError(os::LastError(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
+    index.DirectoryLost(MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
   if (!file.Open(fileName, os::File::Mode::kRead)) {

@@ -54,6 +54,11 @@ class QrThreadDatabaseIndex {
   bool attempted = false;
   std::string attemptedDirectory;
 
+  // The thread directory went away during the run: one report of `message_id` for
+  // `file_name` in it, and the index is inert (as for an unreadable Index.TDB) until the next
+  // run, so no other newsgroup reports the same loss.
+  void DirectoryLost(unsigned message_id, const std::string& file_name);
+
   // Adds one entry line of Index.TDB; a line without a tab is skipped.
   void AddEntryLine(std::string_view line);
   // Adds the entries of an Index.TDB read from `file`, from a disk or from memory: its first

@@ -52,6 +52,12 @@ void QrDialog::CloseModeless() {
 }
 
 void QrDialog::DestroyModelessWindow() {
+  // A dialog whose window was never made (reported then) has nothing to destroy and no
+  // PostNcDestroy to come: the object goes now.
+  if (hwnd() == nullptr) {
+    delete this;
+    return;
+  }
   // On success the object is gone when DestroyWindow returns.
   if (DestroyWindow()) return;
   QrReportError(os::LastError(), MSG_CANNOT_DESTROY_WINDOW, GetRuntimeClass()->name);

@@ -24,19 +24,49 @@ namespace {
 
 const char kGeometry[] = "Geometry";
 const UINT kAboutTemplate = 100;
+const int kDefaultX = 0;
+const int kDefaultY = 0;
+const int kDefaultWidth = 350;
+const int kDefaultHeight = 400;
 
-// The visible, enabled top-level windows of this thread other than `except`: the modeless
-// dialogs and the main window, which a box disables while it is shown.
+// The visible, enabled top-level windows of this thread other than the box's owner: the
+// modeless dialogs and the main window, which a box disables while it is shown. The owner is
+// left to the box, which disables it and enables it again before it goes; a window still
+// disabled then would hand the activation to another program's window.
+struct EnabledWindows {
+  HWND owner;
+  std::vector<HWND> windows;
+};
+
 BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM list) {
-  if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd))
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  auto* found = reinterpret_cast<EnabledWindows*>(list);
+  if (hwnd != found->owner && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd))
+    found->windows.push_back(hwnd);
   return TRUE;
 }
 
-std::vector<HWND> EnabledTopLevelWindows() {
-  std::vector<HWND> windows;
-  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&windows));
-  return windows;
+std::vector<HWND> EnabledTopLevelWindowsExceptOwner() {
+  HWND active = ::GetActiveWindow();
+  EnabledWindows found = {active != nullptr ? ::GetAncestor(active, GA_ROOT) : nullptr, {}};
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+// The main window's rectangle to store, in screen coordinates: where it is, or for a
+// minimized window where it was before (its normal place, which the placement gives in
+// workspace coordinates, the work area's origin being their origin).
+bool RectangleToStore(HWND hwnd, RECT& rect) {
+  if (!::IsIconic(hwnd)) return ::GetWindowRect(hwnd, &rect) != FALSE;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (!::GetWindowPlacement(hwnd, &placement)) return false;
+  rect = placement.rcNormalPosition;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoA(::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor))
+    ::OffsetRect(&rect, monitor.rcWork.left - monitor.rcMonitor.left,
+                 monitor.rcWork.top - monitor.rcMonitor.top);
+  return true;
 }
 
 unsigned WithUsualIcon(unsigned type) {
@@ -71,7 +101,7 @@ bool QrWinApp::InitInstance() {
 }
 
 int QrWinApp::DoMessageBox(const std::string& text, unsigned type, unsigned help_id) {
-  const std::vector<HWND> disabled = EnabledTopLevelWindows();
+  const std::vector<HWND> disabled = EnabledTopLevelWindowsExceptOwner();
   for (HWND hwnd : disabled) ::EnableWindow(hwnd, FALSE);
   const unsigned long saved_context = help_prompt_context;
   if (help_id != 0) help_prompt_context = win::kHelpBasePrompt + help_id;
@@ -84,10 +114,19 @@ int QrWinApp::DoMessageBox(const std::string& text, unsigned type, unsigned help
 
 void QrWinApp::RestoreWindowGeometry() {
   QrMethodScope scope(*this, "RestoreWindowGeometry");
-  const int x = GetProfileInt(kGeometry, "X", 0);
-  const int y = GetProfileInt(kGeometry, "Y", 0);
-  const int height = GetProfileInt(kGeometry, "Height", 400);
-  const int width = GetProfileInt(kGeometry, "Width", 350);
+  int x = GetProfileInt(kGeometry, "X", kDefaultX);
+  int y = GetProfileInt(kGeometry, "Y", kDefaultY);
+  int height = GetProfileInt(kGeometry, "Height", kDefaultHeight);
+  int width = GetProfileInt(kGeometry, "Width", kDefaultWidth);
+  // A place on no monitor (a screen since taken away, a window once closed while minimized)
+  // would leave the window where the user cannot see it.
+  const RECT stored = {x, y, x + width, y + height};
+  if (::MonitorFromRect(&stored, MONITOR_DEFAULTTONULL) == nullptr) {
+    x = kDefaultX;
+    y = kDefaultY;
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+  }
   HWND hwnd = main_window() != nullptr ? main_window()->hwnd() : nullptr;
   const BOOL success =
       hwnd != nullptr && ::SetWindowPos(hwnd, HWND_TOP, x, y, width, height, SWP_NOACTIVATE);
@@ -113,17 +152,30 @@ int QrMainFrame::OnCreate(CREATESTRUCTA* create) { return MdiFrame::OnCreate(cre
 
 bool QrMainFrame::OnClose() {
   QrOperationScope scope(*this, "OnClose");
+  SaveWindowState();
+  DestroyOutgoingPacket();
+  return MdiFrame::OnClose();
+}
+
+void QrMainFrame::SaveWindowState() {
   win::SaveBarState(*this, kGeometry);
   RECT rect;
-  if (::GetWindowRect(hwnd(), &rect)) {
+  if (RectangleToStore(hwnd(), rect)) {
     App* app = App::Current();
     app->WriteProfileInt(kGeometry, "X", rect.left);
     app->WriteProfileInt(kGeometry, "Y", rect.top);
     app->WriteProfileInt(kGeometry, "Width", rect.right - rect.left);
     app->WriteProfileInt(kGeometry, "Height", rect.bottom - rect.top);
   }
-  DestroyOutgoingPacket();
-  return MdiFrame::OnClose();
+}
+
+void QrMainFrame::OnEndSession(bool ending) {
+  QrOperationScope scope(*this, "OnEndSession");
+  if (ending) {
+    SaveWindowState();
+    DestroyOutgoingPacket();
+  }
+  MdiFrame::OnEndSession(ending);
 }
 
 bool QrMainFrame::OnCommand(UINT id, UINT code, HWND control) {

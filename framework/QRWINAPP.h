@@ -34,9 +34,15 @@ class QrMainFrame : public win::MdiFrame, public virtual QrTrackedObject {
   // Stores the bars and the window's rectangle, finishes the reply packet, then closes the
   // platform way.
   bool OnClose() override;
+  // The end of the Windows session does what a close does, the questions having been asked.
+  void OnEndSession(bool ending) override;
   bool OnCommand(UINT id, UINT code, HWND control) override;
   // Opens one more modeless feedback dialog, for a suggestion.
   void OnHelpSuggestion();
+
+ private:
+  // The bars and the window's rectangle, in "Geometry".
+  void SaveWindowState();
 };
 
 class QrAboutDlg : public QrDialog {

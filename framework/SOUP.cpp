@@ -1,6 +1,8 @@
 // The outgoing reply packet: its "REPLIES" index, packing at program end, and the notice.
 #include "framework/SOUP.h"
 
+#include <new>
+
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
 #include "framework/QRUTIL.h"
@@ -69,7 +71,15 @@ QrSoupPacketOutgoing::~QrSoupPacketOutgoing() {
   if (packet.Pack(files, false)) ShowOutgoingNotice(reply_file);
 }
 
-void CreateOutgoingPacket() { theOutgoingPacket = new QrSoupPacketOutgoing; }
+// With memory exhausted past the reserve the program runs on without a reply packet, as after
+// a cancelled close; the packet code expects an empty pointer.
+void CreateOutgoingPacket() {
+  try {
+    theOutgoingPacket = new QrSoupPacketOutgoing;
+  } catch (const std::bad_alloc&) {
+    theOutgoingPacket = nullptr;
+  }
+}
 
 void DestroyOutgoingPacket() {
   delete theOutgoingPacket;

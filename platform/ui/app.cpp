@@ -30,12 +30,14 @@ std::string ModuleDirectory(HINSTANCE instance) {
 
 App::App() : instance_(::GetModuleHandleA(nullptr)), app_name_(LoadStringResource(MSG_APP_NAME)) {
   if (app_name_.empty()) app_name_ = "Nimbrel";
-  help_file_ = ModuleDirectory(instance_) + app_name_ + ".HLP";
+  help_directory_ = ModuleDirectory(instance_) + "help\\";
   current_app = this;
   SetApplicationMessageBox(BoxRoutine, this);
 }
 
 App::~App() {
+  // The main window may be gone already: help mode ends without its prompt.
+  main_window_ = nullptr;
   LeaveHelpMode();
   DeleteDocTemplates();
   if (current_app == this) {

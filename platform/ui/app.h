@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 namespace win {
 
 class DocTemplate;
+struct HelpPage;
 class Document;
 class RecentFileList;
 class Window;
@@ -34,8 +36,12 @@ class App : public CObject {
   HINSTANCE instance() const { return instance_; }
   // The program's name: string 57344.
   const std::string& app_name() const { return app_name_; }
-  // The help file: the program's name with ".HLP", beside the executable.
-  const std::string& help_file() const { return help_file_; }
+  // The help pages: the directory "help" beside the executable, and the table that names the
+  // page of each help context (none: every request opens the index).
+  const std::string& help_directory() const { return help_directory_; }
+  void set_help_pages(const HelpPage* pages, std::size_t count);
+  // The full path of the page that answers `command` with `data`.
+  std::string HelpPagePath(UINT command, ULONG_PTR data) const;
 
   Window* main_window() const { return main_window_; }
   void set_main_window(Window* window) { main_window_ = window; }
@@ -100,12 +106,16 @@ class App : public CObject {
   // Every message box of the program ends here once the application exists.
   virtual int DoMessageBox(const std::string& text, unsigned type, unsigned help_id);
 
-  // The help calls: the help file at `data` for `command` (a context topic by default).
+  // The help calls: the page of `data` for `command` (a context topic by default).
   virtual void WinHelp(ULONG_PTR data, UINT command);
+  // F1 in a message box that `owner` owns asks for the box's prompt, which the application
+  // keeps while the box is shown; false when `info` is no request from such a box.
+  bool AnswerBoxHelp(HWND owner, const HELPINFO* info);
   // F1: the focused window, or the nearest one above it, answers the request; the prompt
   // context or the help index when none does.
   void OnHelp();
-  // Shift+F1: help mode, until the next click, Escape or another key.
+  // Shift+F1: help mode, until the next click, Escape or another key; the main window's
+  // status bar says what to do meanwhile.
   void EnterHelpMode();
   void LeaveHelpMode();
   bool in_help_mode() const { return help_mode_; }
@@ -120,6 +130,7 @@ class App : public CObject {
   static int BoxRoutine(void* self, const std::string& text, unsigned type, unsigned help_id);
   bool HandleHelpModeMessage(const MSG& msg);
   void AnswerHelpClick(const MSG& msg);
+  void ShowHelpModePrompt(bool on);
 
   void OnOpenRecentFile(UINT id);
   bool OnDocumentCommand(UINT id, UINT code);
@@ -129,7 +140,9 @@ class App : public CObject {
   std::vector<DocTemplate*> templates_;
   std::unique_ptr<RecentFileList> recent_files_;
   std::string app_name_;
-  std::string help_file_;
+  std::string help_directory_;
+  const HelpPage* help_pages_ = nullptr;
+  std::size_t help_page_count_ = 0;
   Window* main_window_ = nullptr;
   int exit_code_ = 0;
   bool quit_received_ = false;

@@ -3,7 +3,9 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/help.h"
+#include "platform/ui/mdiframe.h"
 #include "platform/ui/window.h"
+#include "resources/messages.h"
 
 namespace win {
 namespace {
@@ -71,9 +73,31 @@ LRESULT HitTestContext(HWND hwnd, POINT point) {
 
 }  // namespace
 
+void App::set_help_pages(const HelpPage* pages, std::size_t count) {
+  help_pages_ = pages;
+  help_page_count_ = count;
+}
+
+std::string App::HelpPagePath(UINT command, ULONG_PTR data) const {
+  return help_directory_ + HelpPageFor(help_pages_, help_page_count_, command, data);
+}
+
 void App::WinHelp(ULONG_PTR data, UINT command) {
   HWND owner = main_window_ != nullptr ? main_window_->hwnd() : ::GetActiveWindow();
-  CallHelp(owner, help_file_, command, data);
+  CallHelp(owner, HelpPagePath(command, data), command, data);
+}
+
+void App::ShowHelpModePrompt(bool on) {
+  if (auto* frame = dynamic_cast<MdiFrame*>(main_window_); frame != nullptr)
+    frame->SetMessageText(on ? MSG_HELP_MODE_PROMPT : MSG_HELP_PROMPT);
+}
+
+bool App::AnswerBoxHelp(HWND owner, const HELPINFO* info) {
+  HWND item = info != nullptr ? static_cast<HWND>(info->hItemHandle) : nullptr;
+  if (item == nullptr || item == owner || ::IsChild(owner, item) || help_prompt_context == 0)
+    return false;
+  WinHelp(help_prompt_context, kHelpContext);
+  return true;
 }
 
 void App::OnHelp() {
@@ -95,6 +119,7 @@ void App::EnterHelpMode() {
   if (help_capture_ == nullptr && main_window_ != nullptr) help_capture_ = main_window_->hwnd();
   if (help_capture_ != nullptr) ::SetCapture(help_capture_);
   ::SetCursor(HelpCursor());
+  ShowHelpModePrompt(true);
 }
 
 void App::LeaveHelpMode() {
@@ -102,6 +127,7 @@ void App::LeaveHelpMode() {
   help_mode_ = false;
   if (help_capture_ != nullptr && ::GetCapture() == help_capture_) ::ReleaseCapture();
   help_capture_ = nullptr;
+  ShowHelpModePrompt(false);
 }
 
 bool App::HandleHelpModeMessage(const MSG& msg) {

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "platform/ui/help.h"
 #include "platform/ui/mdiframe.h"
 
 namespace win {
@@ -137,6 +138,18 @@ LRESULT CALLBACK ToolBar::SubclassProcedure(HWND hwnd, UINT msg, WPARAM wparam, 
                                             UINT_PTR, DWORD_PTR data) {
   auto* bar = reinterpret_cast<ToolBar*>(data);
   switch (msg) {
+    case kMsgHelpHitTest: {
+      // A help-mode click on a button asks for its command's page; elsewhere the frame answers.
+      POINT at = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      const LRESULT index = ::SendMessageA(hwnd, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at));
+      TBBUTTON button = {};
+      if (index < 0 ||
+          !::SendMessageA(hwnd, TB_GETBUTTON, static_cast<WPARAM>(index),
+                          reinterpret_cast<LPARAM>(&button)) ||
+          button.idCommand == 0)
+        return 0;
+      return static_cast<LRESULT>(kHelpBaseCommand + static_cast<UINT>(button.idCommand));
+    }
     case WM_LBUTTONDOWN: {
       POINT at = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
       if (::SendMessageA(hwnd, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)) >= 0) break;

@@ -217,15 +217,8 @@ bool Dialog::OnCommand(UINT id, UINT code, HWND) {
 }
 
 bool Dialog::OnHelpInfo(const HELPINFO* info) {
-  // F1 in a message box that this dialog owns asks for the box's prompt, which the
-  // application keeps while the box is shown.
-  HWND item = info != nullptr ? static_cast<HWND>(info->hItemHandle) : nullptr;
   App* app = App::Current();
-  if (item != nullptr && item != hwnd() && !::IsChild(hwnd(), item) && app != nullptr &&
-      app->help_prompt_context != 0) {
-    app->WinHelp(app->help_prompt_context, kHelpContext);
-    return true;
-  }
+  if (app != nullptr && app->AnswerBoxHelp(hwnd(), info)) return true;
   OnCommandHelp(0);
   return true;
 }

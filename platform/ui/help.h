@@ -1,8 +1,10 @@
-// The help call: every request for the help file goes through one replaceable routine.
+// The help call: every help request becomes a page of the HTML help, opened through one
+// replaceable routine.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 namespace win {
@@ -15,8 +17,10 @@ enum : UINT {
   kHelpOnHelp = HELP_HELPONHELP,
 };
 
-// Help context bases: a dialog or page, a control, a prompt of the string table.
+// Help context bases: a command, a dialog or page (or a frame's resource), a control, a prompt
+// of the string table.
 enum : unsigned long {
+  kHelpBaseCommand = 0x10000,
   kHelpBaseDialog = 0x20000,
   kHelpBaseControl = 0x50000,
   kHelpBasePrompt = 0x30000,
@@ -31,7 +35,21 @@ enum : UINT {
   kIdDefaultHelp = 57670,
 };
 
-// Opens `file` at `data` for `command`, on behalf of `window`; false when help failed.
+// One line of the help table: the page (a file name in the help directory) for a context.
+struct HelpPage {
+  unsigned long context;
+  const char* page;
+};
+
+// The page that answers `command` with `data`: the context's page for a context topic, the
+// page of Using Help for help on help, and the index for the index or a context that has no
+// page of its own. Only the file name; the table has one page per topic, never an anchor.
+const char* HelpPageFor(const HelpPage* table, std::size_t count, UINT command, ULONG_PTR data);
+inline const char kHelpIndexPage[] = "index.html";
+
+// Opens the page `file` (a full path) for `command` with `data`, on behalf of `window`; false
+// when help failed. The system's routine hands the page to the shell, which shows it in the
+// user's browser; nothing waits for the browser.
 using HelpRoutine = bool (*)(void* context, HWND window, const std::string& file, UINT command,
                              ULONG_PTR data);
 struct HelpHandler {
@@ -39,7 +57,7 @@ struct HelpHandler {
   void* context;
 };
 
-// Installs the routine (a test's recorder); nullptr restores the system's help call. Returns
+// Installs the routine (a test's recorder); nullptr restores the shell's opening. Returns
 // the previous routine and context.
 HelpHandler SetHelpRoutine(HelpRoutine routine, void* context);
 bool CallHelp(HWND window, const std::string& file, UINT command, ULONG_PTR data);

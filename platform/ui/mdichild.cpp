@@ -2,8 +2,10 @@
 // filling the frame, and the close box.
 #include "platform/ui/mdichild.h"
 
+#include "platform/ui/app.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
+#include "platform/ui/help.h"
 #include "platform/ui/mdiframe.h"
 
 namespace win {
@@ -12,7 +14,10 @@ WIN_DEFINE_CLASS(MdiChildFrame, Window)
 
 namespace {
 
-const char kChildClass[] = "NimbrelDocumentFrame";
+// Each template's frames have a class of their own, which carries the template's icon.
+std::string ChildClassOf(const DocTemplate& doc_template) {
+  return "NimbrelDocumentFrame" + std::to_string(doc_template.resource_id());
+}
 
 }  // namespace
 
@@ -20,11 +25,12 @@ bool MdiChildFrame::CreateChild(MdiFrame& main_frame, DocTemplate& doc_template,
                                 const std::string& title) {
   main_frame_ = &main_frame;
   template_ = &doc_template;
-  if (!RegisterWindowClass(kChildClass, CS_HREDRAW | CS_VREDRAW, doc_template.icon(),
+  const std::string class_name = ChildClassOf(doc_template);
+  if (!RegisterWindowClass(class_name.c_str(), CS_HREDRAW | CS_VREDRAW, doc_template.icon(),
                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
     return false;
   MDICREATESTRUCTA create = {};
-  create.szClass = kChildClass;
+  create.szClass = class_name.c_str();
   create.szTitle = title.c_str();
   create.hOwner = ::GetModuleHandleA(nullptr);
   create.x = create.y = create.cx = create.cy = CW_USEDEFAULT;
@@ -33,6 +39,19 @@ bool MdiChildFrame::CreateChild(MdiFrame& main_frame, DocTemplate& doc_template,
   HWND hwnd = reinterpret_cast<HWND>(
       ::SendMessageA(main_frame.mdi_client(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
   return hwnd != nullptr;
+}
+
+bool MdiChildFrame::OnCommandHelp(LPARAM context) {
+  App* app = App::Current();
+  if (app == nullptr) return false;
+  app->WinHelp(context != 0 ? static_cast<ULONG_PTR>(context) : OnHelpHitTest(POINT{}),
+               kHelpContext);
+  return true;
+}
+
+LRESULT MdiChildFrame::OnHelpHitTest(POINT) {
+  return template_ != nullptr ? static_cast<LRESULT>(kHelpBaseDialog + template_->resource_id())
+                              : 0;
 }
 
 bool MdiChildFrame::OnCreateClient(int, Document& document,

@@ -42,6 +42,9 @@ class MdiChildFrame : public Window {
   // closes; any other window just goes.
   bool OnClose() override;
   bool OnSize(UINT type, int width, int height) override;
+  // Help for the frame itself: the page of its template's resource id.
+  bool OnCommandHelp(LPARAM context) override;
+  LRESULT OnHelpHitTest(POINT point) override;
 
  protected:
   bool OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override;

@@ -12,6 +12,7 @@
 #include "platform/ui/controlbar.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
+#include "platform/ui/help.h"
 #include "platform/ui/mdichild.h"
 #include "platform/ui/recentfiles.h"
 
@@ -228,6 +229,18 @@ bool MdiFrame::OnClose() {
   return true;
 }
 
+bool MdiFrame::OnQueryEndSession() {
+  App* app = App::Current();
+  return app == nullptr || app->SaveAllModified();
+}
+
+void MdiFrame::OnEndSession(bool ending) {
+  App* app = App::Current();
+  if (!ending || app == nullptr) return;
+  app->CloseAllDocuments();
+  app->SaveStdProfileSettings();
+}
+
 bool MdiFrame::OnSize(UINT, int, int) {
   RecalcLayout();
   return true;
@@ -258,6 +271,29 @@ bool MdiFrame::OnCommand(UINT id, UINT, HWND) {
     default: return false;
   }
 }
+
+bool MdiFrame::OnHelpInfo(const HELPINFO* info) {
+  App* app = App::Current();
+  if (app == nullptr) return false;
+  if (app->AnswerBoxHelp(hwnd(), info)) return true;
+  if (info != nullptr && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId > 0 &&
+      static_cast<UINT>(info->iCtrlId) < kIdFirstMdiChild) {
+    app->WinHelp(kHelpBaseCommand + static_cast<UINT>(info->iCtrlId), kHelpContext);
+    return true;
+  }
+  app->OnHelp();
+  return true;
+}
+
+bool MdiFrame::OnCommandHelp(LPARAM context) {
+  App* app = App::Current();
+  if (app == nullptr) return false;
+  app->WinHelp(context != 0 ? static_cast<ULONG_PTR>(context) : kHelpBaseDialog + resource_id_,
+               kHelpContext);
+  return true;
+}
+
+LRESULT MdiFrame::OnHelpHitTest(POINT) { return kHelpBaseDialog + resource_id_; }
 
 bool MdiFrame::RouteMenuCommand(UINT id, UINT code) {
   // A command that is switched off does nothing, also from its accelerator.

@@ -73,9 +73,19 @@ class MdiFrame : public Window {
   bool PreTranslateMessage(MSG& msg) override;
   int OnCreate(CREATESTRUCTA* create) override;
   bool OnClose() override;
+  // Logging off or shutting down: the query asks the save questions as a close would (false
+  // when the user cancels); the end, when the session ends, closes the documents and stores
+  // the recent files without asking again.
+  bool OnQueryEndSession() override;
+  void OnEndSession(bool ending) override;
   bool OnSize(UINT type, int width, int height) override;
   void OnDestroy() override;
   bool OnCommand(UINT id, UINT code, HWND control) override;
+  // Help: F1 on a menu item gives its command's page, F1 in a box this frame owns the box's
+  // prompt; the frame itself answers with the page of its resource id.
+  bool OnHelpInfo(const HELPINFO* info) override;
+  bool OnCommandHelp(LPARAM context) override;
+  LRESULT OnHelpHitTest(POINT point) override;
 
  protected:
   bool OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override;

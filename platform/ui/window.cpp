@@ -123,6 +123,8 @@ bool Window::PreTranslateMessage(MSG&) { return false; }
 
 int Window::OnCreate(CREATESTRUCTA*) { return 0; }
 bool Window::OnClose() { return false; }
+bool Window::OnQueryEndSession() { return true; }
+void Window::OnEndSession(bool) {}
 bool Window::OnSize(UINT, int, int) { return false; }
 bool Window::OnShowWindow(bool, UINT) { return false; }
 void Window::OnDestroy() {}
@@ -140,6 +142,11 @@ bool Window::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) 
   switch (msg) {
     case WM_CREATE: result = OnCreate(reinterpret_cast<CREATESTRUCTA*>(lparam)); return true;
     case WM_CLOSE: result = 0; return OnClose();
+    case WM_QUERYENDSESSION: result = OnQueryEndSession() ? TRUE : FALSE; return true;
+    case WM_ENDSESSION:
+      result = 0;
+      OnEndSession(wparam != FALSE);
+      return true;
     case WM_SIZE:
       result = 0;
       return OnSize(static_cast<UINT>(wparam), GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));

@@ -56,6 +56,9 @@ class Window : public CObject {
   // message; an unhandled message goes to DefaultProc.
   virtual int OnCreate(CREATESTRUCTA* create);  // -1 fails the creation
   virtual bool OnClose();
+  // WM_QUERYENDSESSION: true lets the Windows session end; WM_ENDSESSION says whether it does.
+  virtual bool OnQueryEndSession();
+  virtual void OnEndSession(bool ending);
   virtual bool OnSize(UINT type, int width, int height);
   virtual bool OnShowWindow(bool shown, UINT status);
   virtual void OnDestroy();

@@ -12,7 +12,8 @@ namespace {
 
 // Starts the child program with `home` under a limit of `limit` bytes of address space and
 // returns what it printed; `status` gets its wait status.
-std::string RunLimited(const std::string& home, rlim_t limit, int& status) {
+std::string RunLimited(const std::string& home, rlim_t limit, int& status,
+                       const char* mode = "exhaust") {
   int out[2];
   if (::pipe(out) != 0) return "no pipe";
   const pid_t pid = ::fork();
@@ -23,7 +24,7 @@ std::string RunLimited(const std::string& home, rlim_t limit, int& status) {
     const rlimit memory{limit, limit};
     const rlimit cpu{20, 20};  // a child that loops is killed, not waited for
     if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(126);
-    ::execl(NIMBREL_MEMORY_CHILD, NIMBREL_MEMORY_CHILD, home.c_str(), "exhaust",
+    ::execl(NIMBREL_MEMORY_CHILD, NIMBREL_MEMORY_CHILD, home.c_str(), mode,
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -70,6 +71,15 @@ TEST(RealExhaustion, TheHandlerWritesTheLogAndOnlyTheLastRequestFails) {
   EXPECT_NE(log.find("\r\nAvailable memory is running low."), std::string::npos);
   EXPECT_NE(log.find("\r\n_QrNewHandler failed to reclaim memory\r\n"), std::string::npos);
   EXPECT_NE(log.find("\tVirtual memory avail/total "), std::string::npos) << "the limit shows";
+}
+
+TEST(RealExhaustion, AReplyPacketThatFindsNoMemoryIsLeftOutAndTheProgramGoesOn) {
+  test::ScratchDir home;
+  int status = 0;
+  const std::string printed = RunLimited(home.path(), rlim_t{128} << 20, status, "packet");
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed: " << printed;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
+  EXPECT_NE(printed.find("no packet\ndone\n"), std::string::npos) << printed;
 }
 
 }  // namespace

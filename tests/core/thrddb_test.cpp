@@ -348,4 +348,25 @@ TEST_F(ThreadDatabaseTest, AThreadDirectoryRemovedDuringTheRunGetsNothingWritten
   EXPECT_FALSE(os::FileExists(os::JoinPath(temp_dir, "00000001.TDB")));
 }
 
+TEST_F(ThreadDatabaseTest, AThreadDirectoryThatVanishesBeforeTheNewsgroupsAreReadIsReportedOnce) {
+  test::ScratchDir other;
+  threadDirectory = other.File("threads");
+  ASSERT_TRUE(os::CreateDir(threadDirectory));
+  test::BoxRecorder boxes;
+  EXPECT_EQ(FileNameOf("first"), "00000001.TDB");
+  ASSERT_TRUE(os::RemoveDir(threadDirectory));
+  for (const char* newsgroup : {"comp.misc", "alt.test", "rec.arts"}) {
+    QrThreadDatabase database(newsgroup);
+    database.SetMark("subject", true);
+    EXPECT_EQ(database.Lookup("subject"), 0) << "the index is inert for the rest of the run";
+  }
+  EndRun();
+  ASSERT_EQ(boxes.texts().size(), 1u) << boxes.texts()[1];
+  const std::string expected =
+      "Could not open thread database file " + os::JoinPath(threadDirectory, "00000002.TDB") + ".";
+  EXPECT_EQ(boxes.texts()[0].rfind(expected, 0), 0u) << boxes.texts()[0];
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57420u);
+  EXPECT_FALSE(os::DirExists(threadDirectory)) << "nothing made the directory again";
+}
+
 }  // namespace

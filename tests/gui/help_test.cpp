@@ -60,8 +60,10 @@ TEST_F(HelpTest, KeysAndButtonsReachTheFocusedDialog) {
     Click(dialog, IDC_HELP_BUTTON);
   });
   ASSERT_EQ(help.contexts(), (std::vector<ULONG_PTR>{0x50000 + IDC_NAME, kFormTopic}));
+  // This application has no help table: every request opens the index beside the program.
   const std::string& file = help.calls()[0].file;
-  EXPECT_EQ(file.substr(file.size() - 12), "\\Nimbrel.HLP") << file;
+  EXPECT_EQ(file, app.help_directory() + "index.html") << file;
+  EXPECT_EQ(file.substr(file.size() - 16), "\\help\\index.html") << file;
 }
 
 TEST_F(HelpTest, GivenContextPassesUnchangedAndIsTraced) {

@@ -11,14 +11,14 @@
 
 namespace test {
 
-namespace {
-
 std::string WindowsPath(std::string path) {
   if (path.empty() || path.front() != '/') return path;
   for (char& c : path)
     if (c == '/') c = '\\';
   return "Z:" + path;
 }
+
+namespace {
 
 bool RunAndWait(const std::string& command_line) {
   os::ProcessHandles handles;

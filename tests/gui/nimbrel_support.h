@@ -49,6 +49,8 @@ class FileDialogAnswers {
   win::FileDialogHandler previous_;
 };
 
+// A build path (a POSIX path) as the program under Wine reaches it, through drive Z:.
+std::string WindowsPath(std::string path);
 // The real summary of twenty newsgroups, or "" when the data is not there.
 std::string RealSummaryPath();
 // The summary of the same newsgroups on a later day, or "".
