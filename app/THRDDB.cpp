@@ -447,15 +447,21 @@ void QrThreadDatabase::WriteFile() {
     return;
   }
   const os::Seconds now = os::Now();
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   QrDirectoryGuard guard(threadDirectory);
+  // A newsgroup without a file is never looked for, so a thread directory that went away is
+  // often first found here.
+  if (guard.state != QrDirectoryGuard::InPlace) {
+    index.DirectoryLost(MSG_CANNOT_CREATE_THREAD_DB, fileName);
+    return;
+  }
   os::ErrorCode error = os::LastError();
-  if (guard.state != QrDirectoryGuard::InPlace ||
-      !QrWriteReplacing(
+  if (!QrWriteReplacing(
           fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error)) {
     QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, fileName);
     return;
   }
-  QrThreadDatabaseIndex::Instance().NoteWritten(fileName);
+  index.NoteWritten(fileName);
 }
 
 bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {
