@@ -163,14 +163,30 @@ bool QrSummaryGroupFrame::OnShowWindow(bool shown, UINT status) {
   return true;
 }
 
-QrSplashDlg::QrSplashDlg()
-    : QrTrackedObject(WIN_RUNTIME_CLASS(QrSplashDlg)), QrDialog(kIdSplashTemplate, nullptr, false) {
+QrSplashDlg::QrSplashDlg(DWORD interval_ms)
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrSplashDlg)),
+      QrDialog(kIdSplashTemplate, nullptr, false),
+      interval_ms_(interval_ms) {
   group_name_control_ = hwnd() != nullptr ? ::GetDlgItem(hwnd(), kIdSplashGroupName) : nullptr;
   HWND group_name_control = group_name_control_;
   QR_ASSERT(group_name_control != 0);
 }
 
 void QrSplashDlg::GroupStarted(const std::string& name) {
+  latest_name_ = name;
+  latest_shown_ = false;
+  // Unsigned arithmetic keeps the difference right when the tick count wraps.
+  if (!shown_once_ || ::GetTickCount() - shown_at_ >= interval_ms_) Show(name);
+}
+
+void QrSplashDlg::ShowLatestName() {
+  if (!latest_shown_) Show(latest_name_);
+}
+
+void QrSplashDlg::Show(const std::string& name) {
+  latest_shown_ = true;
+  shown_once_ = true;
+  shown_at_ = ::GetTickCount();
   if (group_name_control_ == nullptr) return;
   ::SetWindowTextA(group_name_control_, name.c_str());
   // No input is taken while reading: the main window is only painted.

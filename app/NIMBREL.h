@@ -68,16 +68,29 @@ class QrSummaryGroupFrame : public win::MdiChildFrame {
   bool OnShowWindow(bool shown, UINT status) override;
 };
 
-// The progress window of an open: the newsgroup being read.
+// The progress window of an open: the newsgroup being read. A summary of very many
+// newsgroups reads them faster than they can be painted, so the name shown changes at most
+// once every `interval_ms`.
 class QrSplashDlg : public QrDialog, public QrSummaryReadCallback {
   WIN_DECLARE_CLASS(QrSplashDlg);
 
  public:
-  QrSplashDlg();
+  static constexpr DWORD kDefaultIntervalMs = 50;
+
+  explicit QrSplashDlg(DWORD interval_ms = kDefaultIntervalMs);
   void GroupStarted(const std::string& name) override;
+  // Shows the newest name if it is not shown yet (the read has ended).
+  void ShowLatestName();
 
  private:
+  void Show(const std::string& name);
+
   HWND group_name_control_ = nullptr;
+  DWORD interval_ms_;
+  DWORD shown_at_ = 0;  // GetTickCount of the last change
+  bool shown_once_ = false;
+  std::string latest_name_;
+  bool latest_shown_ = true;
 };
 
 // Ids of the program's resources and commands.

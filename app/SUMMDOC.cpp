@@ -120,6 +120,7 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   auto* splash = new QrSplashDlg;
   groupSummaries = std::make_unique<QrGroupSummaryList>();
   const bool read = QrReadSummary(file, *groupSummaries, this, splash);
+  splash->ShowLatestName();
   splash->CloseModeless();
   if (read) return true;
   // A summary read only in part would lose the rest at the next save: the open fails.

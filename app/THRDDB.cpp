@@ -10,6 +10,7 @@
 #include "framework/ASSERT.h"
 #include "framework/QRUTIL.h"
 #include "platform/os/dirs.h"
+#include "platform/os/fileinfo.h"
 #include "resources/messages.h"
 
 namespace {
@@ -158,6 +159,12 @@ std::uint32_t ParseFileNumber(std::string_view text) {
 // fails to open is reported.
 bool IsAbsent(const std::string& name) { return !os::FileExists(name) && !os::DirExists(name); }
 
+std::string UpperCase(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
 std::string NumberedFileName(std::uint32_t number) {
   char name[32];
   std::snprintf(name, sizeof name, "%08u.TDB", static_cast<unsigned>(number));
@@ -209,7 +216,24 @@ void QrThreadDatabaseIndex::Load() {
     return;
   }
   loaded = true;
+  ReadListing();
   ReadIndexFile();
+}
+
+void QrThreadDatabaseIndex::ReadListing() {
+  std::vector<std::string> names;
+  listed_files_.clear();
+  listing_read_ = os::ListDirectory(".", names);
+  if (!listing_read_) return;
+  for (const std::string& name : names) listed_files_.insert(UpperCase(name));
+}
+
+bool QrThreadDatabaseIndex::MayExist(const std::string& file_name) const {
+  return !listing_read_ || listed_files_.count(UpperCase(file_name)) != 0;
+}
+
+void QrThreadDatabaseIndex::NoteWritten(const std::string& file_name) {
+  listed_files_.insert(UpperCase(file_name));
 }
 
 // An index that exists but cannot be read leaves the index unloaded for this directory: going
@@ -223,6 +247,14 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
     QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
     return;
   }
+  if (!ReadEntries(file)) {
+    loaded = false;
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
+  }
+  file.Close();
+}
+
+bool QrThreadDatabaseIndex::ReadEntries(os::TextFile& file) {
   std::string storage;
   std::string_view line;
   bool header = true;
@@ -230,11 +262,7 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
     if (!header) AddEntryLine(line);
     header = false;
   }
-  if (file.error() != 0) {
-    loaded = false;
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
-  }
-  file.Close();
+  return file.error() == 0;
 }
 
 void QrThreadDatabaseIndex::DirectoryLost(unsigned message_id, const std::string& file_name) {
@@ -299,6 +327,8 @@ void QrThreadDatabaseIndex::Reset() {
   numbers.clear();
   name_index_.Clear();
   unreadable_files_.clear();
+  listed_files_.clear();
+  listing_read_ = false;
   counter = 0;
   modified = false;
   loaded = false;
@@ -330,6 +360,7 @@ void QrThreadDatabase::ReadFile() {
   QrMethodScope scope(*this, "ReadFile");
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   if (index.IsUnreadable(fileName)) return;  // reported when it first failed
+  if (!index.MayExist(fileName)) return;     // absent, as opening it would find
   QrDirectoryGuard guard(threadDirectory);
   os::TextFile file;
   if (guard.state != QrDirectoryGuard::InPlace) {
@@ -342,6 +373,14 @@ void QrThreadDatabase::ReadFile() {
     QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
+  if (!ReadRecords(file)) {
+    index.MarkUnreadable(fileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
+  }
+  file.Close();
+}
+
+bool QrThreadDatabase::ReadRecords(os::TextFile& file) {
   std::string storage;
   std::string_view line;
   bool header = true;
@@ -353,11 +392,7 @@ void QrThreadDatabase::ReadFile() {
     const std::uint32_t hash = QrHashFolded(record.subject);
     Append(std::move(record), hash);
   }
-  if (file.error() != 0) {
-    index.MarkUnreadable(fileName);
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
-  }
-  file.Close();
+  return file.error() == 0;
 }
 
 std::uint32_t QrThreadDatabase::Find(std::string_view subject, std::uint32_t hash) const {
@@ -412,12 +447,21 @@ void QrThreadDatabase::WriteFile() {
     return;
   }
   const os::Seconds now = os::Now();
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   QrDirectoryGuard guard(threadDirectory);
+  // A newsgroup without a file is never looked for, so a thread directory that went away is
+  // often first found here.
+  if (guard.state != QrDirectoryGuard::InPlace) {
+    index.DirectoryLost(MSG_CANNOT_CREATE_THREAD_DB, fileName);
+    return;
+  }
   os::ErrorCode error = os::LastError();
-  if (guard.state != QrDirectoryGuard::InPlace ||
-      !QrWriteReplacing(
-          fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error))
+  if (!QrWriteReplacing(
+          fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error)) {
     QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, fileName);
+    return;
+  }
+  index.NoteWritten(fileName);
 }
 
 bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {

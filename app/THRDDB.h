@@ -61,6 +61,11 @@ class QrThreadDatabaseIndex {
 
   // Adds one entry line of Index.TDB; a line without a tab is skipped.
   void AddEntryLine(std::string_view line);
+  // Adds the entries of an Index.TDB read from `file`, from a disk or from memory: its first
+  // line is the header. False on a read error.
+  bool ReadEntries(os::TextFile& file);
+  // Writes the header and one line per entry; false on a write error.
+  bool WriteIndexFile(os::TextFile& file) const;
 
   // A newsgroup file that existed but could not be read is neither read again nor
   // overwritten for the rest of the run: what it holds was never seen.
@@ -69,13 +74,22 @@ class QrThreadDatabaseIndex {
     return unreadable_files_.count(file_name) != 0;
   }
 
+  // Whether a newsgroup file may be in the thread directory: false only for a name that the
+  // directory's listing, read once per load, does not hold, so that the many newsgroups
+  // without a file cost no look at the disk. A listing that could not be read says yes.
+  bool MayExist(const std::string& file_name) const;
+  // Adds a file this run wrote to the listing.
+  void NoteWritten(const std::string& file_name);
+
  private:
   std::uint32_t PositionOf(const std::string& name) const;
   void ReadIndexFile();
-  bool WriteIndexFile(os::TextFile& file) const;
+  void ReadListing();
 
   QrSubjectIndex name_index_;  // first position of each name
   std::set<std::string> unreadable_files_;
+  std::set<std::string> listed_files_;  // upper case: Win32 finds names in any case
+  bool listing_read_ = false;
 };
 
 // One newsgroup's records, read when it is opened and written when it is destroyed after
@@ -104,12 +118,17 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   bool modified = false;
   std::string fileName;
 
+  // Adds the records of a newsgroup file read from `file`, from a disk or from memory: the
+  // header and comment lines are skipped. False on a read error.
+  bool ReadRecords(os::TextFile& file);
+  // Writes the header and every record not expired at `now`; false on a write error.
+  bool WriteRecords(os::TextFile& file, os::Seconds now) const;
+
  private:
   std::uint32_t Find(std::string_view subject, std::uint32_t folded_hash) const;
   void Append(QrThreadRecord record, std::uint32_t folded_hash);
   void ReadFile();
   void WriteFile();
-  bool WriteRecords(os::TextFile& file, os::Seconds now) const;
 
   QrSubjectIndex subject_index_;  // first record of each subject, by its folded hash
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "framework/ASSERT.h"
 #include "framework/PACKKEEP.h"
@@ -54,12 +56,29 @@ std::string ReadPacketsString(const char* name, const char* fallback) {
   return value;
 }
 
-// Reads until `size` bytes arrived or the file ended; false on a read failure.
-bool ReadFully(os::File& file, unsigned char* buffer, std::size_t size, std::size_t& got) {
+// A packet's bytes already in memory, read as os::File reads a file.
+class MemorySource {
+ public:
+  explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
+  bool Read(void* buffer, std::size_t size, std::size_t& got) {
+    got = std::min(size, rest_.size());
+    if (got > 0) std::memcpy(buffer, rest_.data(), got);
+    rest_.remove_prefix(got);
+    return true;
+  }
+  os::ErrorCode error() const { return 0; }
+
+ private:
+  std::string_view rest_;
+};
+
+// Reads until `size` bytes arrived or the source ended; false on a read failure.
+template <typename Source>
+bool ReadFully(Source& source, unsigned char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   while (got < size) {
     std::size_t piece = 0;
-    if (!file.Read(buffer + got, size - got, piece)) return false;
+    if (!source.Read(buffer + got, size - got, piece)) return false;
     if (piece == 0) break;
     got += piece;
   }
@@ -87,6 +106,40 @@ int AddMemberPath(const std::string& name, std::vector<std::string>& files) {
   }
   files.push_back(full_path);
   return 1;
+}
+
+// Reads the first local header and its member name from `packet` (a file, or bytes in memory)
+// and adds the member's full path to `files`; 1 when it did.
+template <typename Source>
+int ProbeFirstMember(Source& packet, const std::string& packet_name, int zip_format,
+                     std::vector<std::string>& files) {
+  int result = 0;
+  unsigned char header[kLocalHeaderSize];
+  std::size_t got = 0;
+  if (!ReadFully(packet, header, sizeof header, got)) {
+    QrReportError(packet.error(), MSG_CANNOT_READ_FILE, packet_name);
+    got = 0;
+  }
+  if (got < kLocalHeaderSize || ReadLittleEndian(header, 4) != kLocalHeaderSignature) {
+    if (zip_format != 0) QrReportError(0, MSG_NOT_ZIP_FILE, packet_name);
+  } else {
+    const std::size_t name_length = ReadLittleEndian(header + 26, 2);
+    std::vector<unsigned char> name_bytes(name_length);
+    if (!ReadFully(packet, name_bytes.data(), name_length, got)) {
+      QrReportError(packet.error(), MSG_CANNOT_READ_FILE, packet_name);
+      got = 0;
+    }
+    if (got < name_length) {
+      QrReportError(0, MSG_CORRUPT_ZIP_FILE, packet_name);
+    } else {
+      // The name is text: it ends at a zero byte, as the system would read it.
+      const std::string name(
+          reinterpret_cast<const char*>(name_bytes.data()),
+          std::find(name_bytes.begin(), name_bytes.end(), 0) - name_bytes.begin());
+      result = AddMemberPath(name, files);
+    }
+  }
+  return result;
 }
 
 // A summary left by an earlier run must not pass for this run's: so it goes before the command
@@ -297,36 +350,15 @@ int QrPacket::ProcessZipFile(int zip_format) {
   }
   AddMessage("packet opened");
   AddMessage(packetName);
-
-  int result = 0;
-  unsigned char header[kLocalHeaderSize];
-  std::size_t got = 0;
-  if (!ReadFully(packet, header, sizeof header, got)) {
-    QrReportError(packet.error(), MSG_CANNOT_READ_FILE, packetName);
-    got = 0;
-  }
-  if (got < kLocalHeaderSize || ReadLittleEndian(header, 4) != kLocalHeaderSignature) {
-    if (zip_format != 0) QrReportError(0, MSG_NOT_ZIP_FILE, packetName);
-  } else {
-    const std::size_t name_length = ReadLittleEndian(header + 26, 2);
-    std::vector<unsigned char> name_bytes(name_length);
-    if (!ReadFully(packet, name_bytes.data(), name_length, got)) {
-      QrReportError(packet.error(), MSG_CANNOT_READ_FILE, packetName);
-      got = 0;
-    }
-    if (got < name_length) {
-      QrReportError(0, MSG_CORRUPT_ZIP_FILE, packetName);
-    } else {
-      // The name is text: it ends at a zero byte, as the system would read it.
-      const std::string name(
-          reinterpret_cast<const char*>(name_bytes.data()),
-          std::find(name_bytes.begin(), name_bytes.end(), 0) - name_bytes.begin());
-      result = AddMemberPath(name, files);
-    }
-  }
+  const int result = ProbeFirstMember(packet, packetName, zip_format, files);
   if (!packet.Close()) QrReportError(packet.error(), MSG_CANNOT_CLOSE_FILE, packetName);
   AddMessage("ProcessZipFile done");
   return result;
+}
+
+int QrPacket::ProcessZipBytes(std::string_view bytes, int zip_format) {
+  MemorySource packet(bytes);
+  return ProbeFirstMember(packet, packetName, zip_format, files);
 }
 
 std::vector<std::string>& QrPacket::Unpack(bool wait) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/QRLOG.h"
@@ -37,6 +38,8 @@ class QrPacket : public CObject, public virtual QrTrackedObject {
   bool Pack(const std::vector<std::string>& file_list);
   // 1 when the packet is a ZIP archive whose first member's full path was added to `files`.
   int ProcessZipFile(int zip_format);
+  // The same probe of the packet's first bytes, already in memory.
+  int ProcessZipBytes(std::string_view bytes, int zip_format);
 
   // Starts `command_line`, and waits for its end when `wait` is set; true when it started.
   // After each "Command Wait Limit" seconds of waiting the user is asked whether to go on

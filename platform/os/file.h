@@ -58,6 +58,11 @@ class TextFile {
   ~TextFile();
 
   bool Open(const std::string& path, File::Mode mode);
+  // Reads `bytes` as the file's contents, in the same pieces a file of them gives; they must
+  // outlive the reading. Reading from memory never fails.
+  void OpenMemoryForReading(std::string_view bytes);
+  // Appends what is written to `sink` instead of a file; it must outlive the writing.
+  void OpenMemoryForWriting(std::string& sink);
   bool SeekToEnd();
   // Rewinds a file opened for reading to its start.
   bool SeekToStart();
@@ -76,11 +81,13 @@ class TextFile {
   // Writes what is buffered and closes; the file is closed even when this fails.
   bool Close();
 
-  bool is_open() const { return file_.is_open(); }
+  bool is_open() const { return file_.is_open() || in_memory_; }
   ErrorCode error() const { return error_; }
 
  private:
+  void Reset();
   bool FillBuffer();
+  bool FillBufferFromMemory();
   bool TakeBufferedPiece(std::string_view& piece, std::size_t max_chars);
   bool AssemblePiece(std::string& piece, std::size_t max_chars);
   void Buffer(const char* text, std::size_t size);
@@ -96,6 +103,11 @@ class TextFile {
   std::size_t read_pos_ = 0;
   bool at_end_ = false;
   ErrorCode error_ = 0;
+  // A file in memory: what is read from (whole, and what is still to come) or written to.
+  bool in_memory_ = false;
+  std::string_view memory_bytes_;
+  std::string_view memory_unread_;
+  std::string* memory_sink_ = nullptr;
 };
 
 }  // namespace os

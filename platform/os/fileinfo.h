@@ -1,12 +1,17 @@
-// Looking for a file, testing whether it can be opened now, and its read-only attribute.
+// Looking for a file, listing a directory, testing whether a file can be opened now, and its
+// read-only attribute.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace os {
 
 // Whether a directory entry matches `path` (FindFirstFileA on Win32).
 bool FindFileEntry(const std::string& path);
+// The names of every entry of `dir`, files and directories alike, without "." and "..", in
+// no particular order. False with LastError() when the directory cannot be read.
+bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
 // Whether the file can be opened at once; false while its producer still holds it exclusively.
 bool CanOpenFile(const std::string& path);
 // Sets or clears the read-only attribute (on POSIX: every write permission bit).

@@ -1,7 +1,10 @@
 // File probes and attributes on POSIX.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/os/fileinfo.h"
 
@@ -10,6 +13,21 @@ namespace os {
 bool FindFileEntry(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0;
+}
+
+bool ListDirectory(const std::string& dir, std::vector<std::string>& names) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return false;
+  names.clear();
+  errno = 0;
+  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int error = errno;
+  ::closedir(listing);
+  errno = error;
+  return error == 0;
 }
 
 bool CanOpenFile(const std::string& path) {

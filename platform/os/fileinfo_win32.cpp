@@ -1,6 +1,7 @@
 // File probes and attributes on Win32.
 #include <windows.h>
 
+#include "platform/os/dirs.h"
 #include "platform/os/fileinfo.h"
 
 namespace os {
@@ -11,6 +12,21 @@ bool FindFileEntry(const std::string& path) {
   if (search == INVALID_HANDLE_VALUE) return false;
   ::FindClose(search);
   return true;
+}
+
+bool ListDirectory(const std::string& dir, std::vector<std::string>& names) {
+  WIN32_FIND_DATAA data;
+  const HANDLE search = ::FindFirstFileA(JoinPath(dir, "*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  names.clear();
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &data));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  ::SetLastError(error);
+  return error == ERROR_NO_MORE_FILES;
 }
 
 bool CanOpenFile(const std::string& path) {

@@ -5,8 +5,9 @@ namespace os {
 
 namespace {
 
+// An empty word unquoted would vanish from the line.
 bool NeedsQuotes(const std::string& word) {
-  return word.find_first_of(" \t\"") != std::string::npos;
+  return word.empty() || word.find_first_of(" \t\"") != std::string::npos;
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ bool CloseProcessHandle(ProcessHandles& handles);
 void YieldTimeSlice();
 
 // One word of a command line as the C run time's parsing gives it back: unchanged when it holds
-// no blank, tab or double quote, else quoted with the backslashes before a quote doubled.
+// no blank, tab or double quote and is not empty, else quoted with the backslashes before a
+// quote doubled.
 std::string QuoteCommandArgument(const std::string& word);
 // The words of a command line by the C run time's rules: blanks and tabs separate words outside
 // double quotes; 2n backslashes before a quote give n and the quote opens or closes; 2n+1 give

@@ -1,4 +1,4 @@
-// The buffered text file over File.
+// The buffered text file, over File or over bytes in memory.
 #include "platform/os/file.h"
 
 #include <algorithm>
@@ -10,12 +10,33 @@ TextFile::~TextFile() {
   if (is_open()) Close();
 }
 
-bool TextFile::Open(const std::string& path, File::Mode mode) {
+void TextFile::Reset() {
   write_buffer_.clear();
   read_end_ = 0;
   read_pos_ = 0;
   at_end_ = false;
   error_ = 0;
+  in_memory_ = false;
+  memory_bytes_ = {};
+  memory_unread_ = {};
+  memory_sink_ = nullptr;
+}
+
+void TextFile::OpenMemoryForReading(std::string_view bytes) {
+  Reset();
+  in_memory_ = true;
+  memory_bytes_ = bytes;
+  memory_unread_ = bytes;
+}
+
+void TextFile::OpenMemoryForWriting(std::string& sink) {
+  Reset();
+  in_memory_ = true;
+  memory_sink_ = &sink;
+}
+
+bool TextFile::Open(const std::string& path, File::Mode mode) {
+  Reset();
   if (!file_.Open(path, mode)) {
     error_ = file_.error();
     return false;
@@ -25,6 +46,10 @@ bool TextFile::Open(const std::string& path, File::Mode mode) {
 
 bool TextFile::SeekToEnd() {
   if (!Flush()) return false;
+  if (in_memory_) {
+    memory_unread_ = {};
+    return true;
+  }
   if (!file_.SeekToEnd()) {
     error_ = file_.error();
     return false;
@@ -37,6 +62,10 @@ bool TextFile::SeekToStart() {
   read_pos_ = 0;
   at_end_ = false;
   if (!Flush()) return false;
+  if (in_memory_) {
+    memory_unread_ = memory_bytes_;
+    return true;
+  }
   if (!file_.Seek(0)) {
     error_ = file_.error();
     return false;
@@ -70,6 +99,11 @@ void TextFile::Buffer(const char* text, std::size_t size) {
 
 bool TextFile::Flush() {
   if (write_buffer_.empty()) return true;
+  if (memory_sink_ != nullptr) {
+    memory_sink_->append(write_buffer_.data(), write_buffer_.size());
+    write_buffer_.clear();
+    return true;
+  }
   const bool written = file_.Write(write_buffer_.data(), write_buffer_.size());
   write_buffer_.clear();
   if (!written) {
@@ -80,10 +114,11 @@ bool TextFile::Flush() {
 }
 
 bool TextFile::FillBuffer() {
-  // Sized once: growing it again for every fill would clear it every time.
-  if (read_buffer_.size() != kBufferSize) read_buffer_.resize(kBufferSize);
   read_pos_ = 0;
   read_end_ = 0;
+  if (in_memory_) return FillBufferFromMemory();
+  // Sized once: growing it again for every fill would clear it every time.
+  if (read_buffer_.size() != kBufferSize) read_buffer_.resize(kBufferSize);
   std::size_t got = 0;
   if (!file_.Read(read_buffer_.data(), read_buffer_.size(), got)) {
     error_ = file_.error();
@@ -92,6 +127,22 @@ bool TextFile::FillBuffer() {
   read_end_ = got;
   if (got == 0) at_end_ = true;
   return got > 0;
+}
+
+// Copied a buffer's worth at a time, as a file is read, so that the pieces come out the same
+// (and the CR LF folding writes into the buffer, never into the caller's bytes). The buffer
+// grows only as far as the bytes need: small inputs are the common case in memory.
+bool TextFile::FillBufferFromMemory() {
+  const std::size_t got = std::min(memory_unread_.size(), kBufferSize);
+  if (read_buffer_.size() < got) read_buffer_.resize(got);
+  if (got == 0) {
+    at_end_ = true;
+    return false;
+  }
+  std::memcpy(read_buffer_.data(), memory_unread_.data(), got);
+  memory_unread_.remove_prefix(got);
+  read_end_ = got;
+  return true;
 }
 
 bool TextFile::ReadString(std::string& piece, std::size_t max_chars) {
@@ -164,6 +215,11 @@ bool TextFile::Sync() {
 }
 
 bool TextFile::Close() {
+  if (in_memory_) {
+    Flush();
+    Reset();
+    return true;
+  }
   const bool flushed = Flush();
   const bool closed = file_.Close();
   if (!closed && flushed) error_ = file_.error();

@@ -29,12 +29,23 @@ std::string MakeSubject(std::mt19937& random, std::size_t serial) {
   return subject;
 }
 
-void WriteDatabase(const std::string& path, const std::vector<std::string>& subjects) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+// The file of newsgroup `number`, remembering every second subject.
+void WriteDatabase(const std::string& thread_dir, std::size_t number,
+                   const std::vector<std::string>& subjects) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%08zu.TDB", number);
+  std::FILE* file = std::fopen(os::JoinPath(thread_dir, name).c_str(), "wb");
   std::fputs("Date\tMarked\tSubject\r\n", file);
   for (std::size_t i = 0; i < subjects.size(); i += 2)
     std::fprintf(file, "2099-01-01\t%c\t%s\r\n", i % 4 == 0 ? 'R' : 'S', subjects[i].c_str());
   std::fclose(file);
+}
+
+GeneratedSummary Finish(std::FILE* summary, std::FILE* index, GeneratedSummary result) {
+  result.file_bytes = static_cast<std::size_t>(std::ftell(summary));
+  std::fclose(summary);
+  std::fclose(index);
+  return result;
 }
 
 }  // namespace
@@ -76,14 +87,43 @@ GeneratedSummary GenerateSummary(const std::string& summary_path, const std::str
       ++result.articles;
     }
     std::fputs("\r\n", summary);
-    char file_name[32];
-    std::snprintf(file_name, sizeof file_name, "%08zu.TDB", group + 1);
-    WriteDatabase(os::JoinPath(thread_dir, file_name), subjects);
+    WriteDatabase(thread_dir, group + 1, subjects);
   }
-  result.file_bytes = static_cast<std::size_t>(std::ftell(summary));
-  std::fclose(summary);
-  std::fclose(index);
-  return result;
+  return Finish(summary, index, result);
+}
+
+std::string ManyNewsgroupsName(std::size_t group) {
+  char name[48];
+  std::snprintf(name, sizeof name, "alt.bench.many.group%05zu", group);
+  return name;
+}
+
+bool ManyNewsgroupsHasFile(std::size_t group) { return group % 50 == 0; }
+
+GeneratedSummary GenerateManyNewsgroups(const std::string& summary_path,
+                                        const std::string& thread_dir, std::size_t newsgroups) {
+  GeneratedSummary result;
+  result.newsgroups = newsgroups;
+  result.largest_newsgroup_threads = 2;
+  std::FILE* summary = std::fopen(summary_path.c_str(), "wb");
+  std::FILE* index = std::fopen(os::JoinPath(thread_dir, "Index.TDB").c_str(), "wb");
+  std::fputs("Newsgroup\tIndex\r\n", index);
+  std::fputs("\r\n", summary);
+  std::size_t number = 1;
+  for (std::size_t group = 0; group < newsgroups; ++group) {
+    const std::string name = ManyNewsgroupsName(group);
+    const std::vector<std::string> subjects = {"Welcome to " + name, "Where is the FAQ?"};
+    std::fprintf(summary, "*** %s\r\n", name.c_str());
+    std::fprintf(summary, "%zu:%s\r\n", number++, subjects[0].c_str());
+    std::fprintf(summary, "%zu:%s\r\n", number++, subjects[1].c_str());
+    std::fprintf(summary, "%zu:Re: %s\r\n", number++, subjects[1].c_str());
+    std::fputs("\r\n", summary);
+    std::fprintf(index, "%s\t%zu\r\n", name.c_str(), group + 1);
+    result.articles += 3;
+    result.threads += 2;
+    if (ManyNewsgroupsHasFile(group)) WriteDatabase(thread_dir, group + 1, subjects);
+  }
+  return Finish(summary, index, result);
 }
 
 }  // namespace bench

@@ -21,4 +21,14 @@ struct GeneratedSummary {
 GeneratedSummary GenerateSummary(const std::string& summary_path, const std::string& thread_dir,
                                  std::size_t articles);
 
+// Writes `summary_path` with `newsgroups` small newsgroups (three articles in two threads each),
+// as a user who follows very many of them gets it, and a thread directory in `thread_dir` whose
+// Index.TDB numbers every one of them and where every fiftieth has a file of its own.
+GeneratedSummary GenerateManyNewsgroups(const std::string& summary_path,
+                                        const std::string& thread_dir, std::size_t newsgroups);
+
+// The name GenerateManyNewsgroups gives newsgroup `group`, and whether it has a file.
+std::string ManyNewsgroupsName(std::size_t group);
+bool ManyNewsgroupsHasFile(std::size_t group);
+
 }  // namespace bench

@@ -16,7 +16,7 @@ namespace {
 
 TEST(CommandLineWords, QuotingSurvivesSplitting) {
   const std::vector<std::string> words = {
-      "plain", "a b", "C:\\my dir\\", "say \"hi\"", "back\\\\slash\\", "tab\there", "x\\\"y"};
+      "plain", "a b", "C:\\my dir\\", "say \"hi\"", "back\\\\slash\\", "tab\there", "x\\\"y", ""};
   std::string line;
   for (const std::string& word : words)
     line += (line.empty() ? "" : " ") + os::QuoteCommandArgument(word);
@@ -26,6 +26,7 @@ TEST(CommandLineWords, QuotingSurvivesSplitting) {
 TEST(CommandLineWords, OnlyWordsWithBlanksOrQuotesAreQuoted) {
   EXPECT_EQ(os::QuoteCommandArgument("C:\\news\\summary.zip"), "C:\\news\\summary.zip");
   EXPECT_EQ(os::QuoteCommandArgument("my file.txt"), "\"my file.txt\"");
+  EXPECT_EQ(os::QuoteCommandArgument(""), "\"\"") << "an empty word stays a word";
   // The trailing backslash is doubled so the closing quote still closes.
   EXPECT_EQ(os::QuoteCommandArgument("C:\\my dir\\"), "\"C:\\my dir\\\\\"");
   EXPECT_EQ(os::SplitCommandLine("  7za  x\t-y "), (std::vector<std::string>{"7za", "x", "-y"}));

@@ -10,6 +10,15 @@
 
 namespace {
 
+// The child runs under a limit of its address space.
+#ifdef NIMBREL_SANITIZED
+#define SKIP_UNDER_THE_ADDRESS_SANITIZER()                                               \
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of shadow memory, which no " \
+                  "address-space limit lets the child map"
+#else
+#define SKIP_UNDER_THE_ADDRESS_SANITIZER() (void)0
+#endif
+
 // Starts the child program with `home` under a limit of `limit` bytes of address space and
 // returns what it printed; `status` gets its wait status.
 std::string RunLimited(const std::string& home, rlim_t limit, int& status,
@@ -39,6 +48,7 @@ std::string RunLimited(const std::string& home, rlim_t limit, int& status,
 }
 
 TEST(RealExhaustion, TheHandlerWritesTheLogAndOnlyTheLastRequestFails) {
+  SKIP_UNDER_THE_ADDRESS_SANITIZER();
   test::ScratchDir home;
   int status = 0;
   const std::string printed = RunLimited(home.path(), rlim_t{128} << 20, status);
@@ -70,6 +80,7 @@ TEST(RealExhaustion, TheHandlerWritesTheLogAndOnlyTheLastRequestFails) {
 }
 
 TEST(RealExhaustion, AReplyPacketThatFindsNoMemoryIsLeftOutAndTheProgramGoesOn) {
+  SKIP_UNDER_THE_ADDRESS_SANITIZER();
   test::ScratchDir home;
   int status = 0;
   const std::string printed = RunLimited(home.path(), rlim_t{128} << 20, status, "packet");

@@ -197,6 +197,10 @@ TEST(LogUnderMemoryShortage, AWriteInsideAWriteLeavesTheEntriesAlone) {
 }
 
 TEST_F(MemoryTest, ARequestNoSystemCanMeetWritesTheLogThenFails) {
+#ifdef NIMBREL_SANITIZED
+  GTEST_SKIP() << "the address sanitizer's allocator ends the process on a request this large "
+                  "instead of calling the new handler";
+#endif
   ReleaseReserve();
   std::set_new_handler(nullptr);
   QrTakeMemoryReserve();  // installs the handler again

@@ -64,8 +64,9 @@ std::vector<std::string> ExpectedPieces(const std::string& bytes, std::size_t ma
   return pieces;
 }
 
-// Pieces taken in place and pieces assembled across the buffer's end must be the same; line
-// breaks fall at random against the buffer's and the pieces' boundaries.
+// Pieces taken in place and pieces assembled across the buffer's end must be the same, from a
+// file and from the same bytes in memory; line breaks fall at random against the buffer's and
+// the pieces' boundaries.
 TEST(TextFile, ReadsTheSamePiecesInPlaceAndAcrossTheBuffer) {
   test::ScratchDir dir;
   const std::string path = dir.File("r.txt");
@@ -74,19 +75,46 @@ TEST(TextFile, ReadsTheSamePiecesInPlaceAndAcrossTheBuffer) {
   while (bytes.size() < 70000)
     bytes += "ab\r\n"[random() % 4] + std::string(random() % 3 ? 0 : random() % 9, 'x');
   test::WriteFileBytes(path, bytes);
-  for (const std::size_t max_chars : {1u, 2u, 3u, 7u, 131u}) {
-    os::TextFile file;
-    ASSERT_TRUE(file.Open(path, os::File::Mode::kRead));
-    std::vector<std::string> pieces;
-    std::string_view piece;
-    std::string copied;
-    for (bool in_place = true;
-         in_place ? file.ReadPiece(piece, max_chars) : file.ReadString(copied, max_chars);
-         in_place = !in_place)
-      pieces.emplace_back(in_place ? std::string(piece) : copied);
-    EXPECT_EQ(file.error(), 0u);
-    EXPECT_EQ(pieces, ExpectedPieces(bytes, max_chars)) << max_chars;
+  const std::string original = bytes;
+  for (const bool from_memory : {false, true}) {
+    for (const std::size_t max_chars : {1u, 2u, 3u, 7u, 131u}) {
+      os::TextFile file;
+      if (from_memory)
+        file.OpenMemoryForReading(bytes);
+      else
+        ASSERT_TRUE(file.Open(path, os::File::Mode::kRead));
+      std::vector<std::string> pieces;
+      std::string_view piece;
+      std::string copied;
+      for (bool in_place = true;
+           in_place ? file.ReadPiece(piece, max_chars) : file.ReadString(copied, max_chars);
+           in_place = !in_place)
+        pieces.emplace_back(in_place ? std::string(piece) : copied);
+      EXPECT_EQ(file.error(), 0u);
+      EXPECT_EQ(pieces, ExpectedPieces(bytes, max_chars)) << max_chars << " " << from_memory;
+    }
   }
+  EXPECT_EQ(bytes, original) << "reading from memory leaves the bytes alone";
+}
+
+TEST(TextFile, WritesIntoMemoryAsIntoAFileAndReadsItBackFromTheStart) {
+  std::string sink = "kept ";
+  os::TextFile file;
+  file.OpenMemoryForWriting(sink);
+  EXPECT_TRUE(file.is_open());
+  ASSERT_TRUE(file.WriteString("one\ntwo\n" + std::string(20000, 'x')));
+  ASSERT_TRUE(file.Close());
+  EXPECT_FALSE(file.is_open());
+  EXPECT_EQ(sink, "kept one\r\ntwo\r\n" + std::string(20000, 'x'));
+
+  file.OpenMemoryForReading(sink);
+  std::string piece;
+  ASSERT_TRUE(file.ReadString(piece, 131));
+  ASSERT_TRUE(file.ReadString(piece, 131));
+  EXPECT_EQ(piece, "two\n");
+  ASSERT_TRUE(file.SeekToStart());
+  ASSERT_TRUE(file.ReadString(piece, 131));
+  EXPECT_EQ(piece, "kept one\n");
 }
 
 TEST(File, FailuresCarryTheSystemCode) {
@@ -186,6 +214,28 @@ TEST_F(SettingsTest, StringsAndIntegersRoundTripBySectionAndName) {
   EXPECT_EQ(number, -3);
   EXPECT_FALSE(os::ReadSettingInt("Packets", "Unpack Command", number));
   EXPECT_FALSE(os::ReadSettingString("Threads", "Unpack Command", text));
+}
+
+// A name that starts with "[" and a value that ends with "]" make a line that looks like a
+// section header in the profile file; they read back as what was written, and so do the
+// values after them.
+TEST_F(SettingsTest, ValuesThatLookLikeSectionHeadersReadBackAsWritten) {
+  const struct {
+    const char* name;
+    const char* value;
+  } cases[] = {{"[Threads", "x]"}, {"[Packets]", ""}, {"[", "]"}, {"plain", "[not a section]"}};
+  for (const auto& c : cases) ASSERT_TRUE(os::WriteSettingString("Options", c.name, c.value));
+  ASSERT_TRUE(os::WriteSettingInt("Options", "after", 7));
+  for (const auto& c : cases) {
+    std::string text;
+    ASSERT_TRUE(os::ReadSettingString("Options", c.name, text)) << c.name;
+    EXPECT_EQ(text, c.value);
+  }
+  std::int32_t number = 0;
+  ASSERT_TRUE(os::ReadSettingInt("Options", "after", number));
+  EXPECT_EQ(number, 7);
+  std::string text;
+  EXPECT_FALSE(os::ReadSettingString("Threads", "x", text));
 }
 
 }  // namespace

@@ -99,6 +99,27 @@ TEST_F(PacketTest, ShortNameIsACorruptZipWhateverTheSetting) {
   EXPECT_FALSE(os::FileExists(record));
 }
 
+// The probe of a packet's first bytes in memory (what the fuzz target drives) is the probe of
+// the file: the same answer, the same member path and the same reports.
+TEST_F(PacketTest, TheProbeOfBytesInMemoryAnswersAsTheProbeOfTheFile) {
+  for (const std::string& bytes :
+       {std::string("0123456789"), LocalHeader(12, "SUMMA"), LocalHeader(7, "SUMMARY"),
+        LocalHeader(9, "../SUMMARY"), LocalHeader(0, "")}) {
+    test::WriteFileBytes(packet, bytes);
+    for (int zip_format : {1, 0}) {
+      test::BoxRecorder file_boxes;
+      QrPacket from_file(packet);
+      const int file_result = from_file.ProcessZipFile(zip_format);
+      const std::vector<std::string> file_texts = file_boxes.texts();
+      test::BoxRecorder memory_boxes;
+      QrPacket from_memory(packet);
+      EXPECT_EQ(from_memory.ProcessZipBytes(bytes, zip_format), file_result) << bytes;
+      EXPECT_EQ(from_memory.files, from_file.files) << bytes;
+      EXPECT_EQ(memory_boxes.texts(), file_texts) << bytes;
+    }
+  }
+}
+
 TEST_F(PacketTest, FirstMemberOutsideThePacketDirectoryIsRefused) {
   RecordUnpack();
   for (const char* name : {"../SUMMARY", "..\\..\\SUMMARY", "a/../../SUMMARY", "/etc/SUMMARY",

@@ -1,7 +1,8 @@
 // The OS facts and the log's sections that describe the machine.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "framework/QRLOG.h"
@@ -69,6 +70,77 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The formats of the header's values, checked by hand: the C++ library's regex header draws
+// a warning from the compiler when the sanitizers instrument it.
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kLowerHex = "0123456789abcdef";
+constexpr std::string_view kUpperHex = "0123456789ABCDEF";
+
+// Takes the run of characters from `set` at the front of `text`; true when there was one.
+bool TakeRun(std::string_view& text, std::string_view set) {
+  const std::size_t length = std::min(text.find_first_not_of(set), text.size());
+  text.remove_prefix(length);
+  return length > 0;
+}
+
+bool Take(std::string_view& text, std::string_view word) {
+  if (text.substr(0, word.size()) != word) return false;
+  text.remove_prefix(word.size());
+  return true;
+}
+
+bool IsLowerHex(std::string_view text) { return TakeRun(text, kLowerHex) && text.empty(); }
+
+// "0x" and lower-case hex digits without a leading zero.
+bool IsPrefixedLowerHex(std::string_view text) {
+  return Take(text, "0x") && !text.starts_with('0') && IsLowerHex(text);
+}
+
+// "0x" and eight upper-case hex digits.
+bool IsAddress(std::string_view text) {
+  return text.size() == 10 && Take(text, "0x") && TakeRun(text, kUpperHex) && text.empty();
+}
+
+// A number and a name in parentheses.
+bool IsKeyboardType(std::string_view text) {
+  return TakeRun(text, kDigits) && Take(text, " (") && text.size() > 1 && text.ends_with(')');
+}
+
+bool IsScreenSize(std::string_view text) {
+  return TakeRun(text, kDigits) && Take(text, "x") && TakeRun(text, kDigits) && text.empty();
+}
+
+// Two digits, ":", two digits, ":", two digits, taken from the front of `text`.
+bool TakeClock(std::string_view& text) {
+  for (int part = 0; part < 3; ++part) {
+    if (part > 0 && !Take(text, ":")) return false;
+    if (text.size() < 2 || kDigits.find(text[0]) == std::string_view::npos ||
+        kDigits.find(text[1]) == std::string_view::npos)
+      return false;
+    text.remove_prefix(2);
+  }
+  return true;
+}
+
+bool IsKernelAndUserTime(std::string_view text) {
+  return TakeClock(text) && Take(text, ", user time ") && TakeClock(text) && text.empty();
+}
+
+// One to three digits and "%".
+bool IsPercentage(std::string_view text) {
+  return text.size() >= 2 && text.size() <= 4 && TakeRun(text, kDigits) && text == "%";
+}
+
+bool IsFraction(std::string_view text) {
+  return TakeRun(text, kDigits) && Take(text, "/") && TakeRun(text, kDigits) && text.empty();
+}
+
+bool IsMouse(std::string_view text) {
+  if (text == "not present") return true;
+  return Take(text, "has ") && TakeRun(text, kDigits) && Take(text, " buttons") &&
+         (text.empty() || text == ", swapped");
+}
+
 // Writes a fresh log with one entry to its own file and returns the lines of the file.
 class SectionsTest : public testing::Test {
  protected:
@@ -125,30 +197,24 @@ TEST_F(SectionsTest, HeaderLinesComeInOrderWithTheirFormats) {
   ASSERT_TRUE(os::GetCurrentDir(current));
   EXPECT_EQ(Value(lines, "\tCurrent directory "), current);
 
-  const std::regex lower_hex("[0-9a-f]+");
-  const std::regex prefixed_lower_hex("0x[1-9a-f][0-9a-f]*");
-  const std::regex address("0x[0-9A-F]{8}");
-  EXPECT_TRUE(std::regex_match(Value(lines, "\tActive processor mask "), lower_hex));
-  EXPECT_TRUE(std::regex_match(Value(lines, "\tPage size "), prefixed_lower_hex));
-  EXPECT_TRUE(std::regex_match(Value(lines, "\tAllocation granularity "), prefixed_lower_hex));
+  EXPECT_TRUE(IsLowerHex(Value(lines, "\tActive processor mask ")));
+  EXPECT_TRUE(IsPrefixedLowerHex(Value(lines, "\tPage size ")));
+  EXPECT_TRUE(IsPrefixedLowerHex(Value(lines, "\tAllocation granularity ")));
   if (windows) {
-    EXPECT_TRUE(std::regex_match(Value(lines, "\tMin address "), address));
-    EXPECT_TRUE(std::regex_match(Value(lines, "\tMax address "), address));
-    EXPECT_TRUE(std::regex_match(Value(lines, "\tKeyboard type "), std::regex("\\d+ \\(.+\\)")));
-    EXPECT_TRUE(std::regex_match(Value(lines, "\tScreen size "), std::regex("\\d+x\\d+")));
-    EXPECT_TRUE(std::regex_match(Value(lines, "\tMouse "),
-                                 std::regex("has \\d+ buttons(, swapped)?|not present")));
+    EXPECT_TRUE(IsAddress(Value(lines, "\tMin address ")));
+    EXPECT_TRUE(IsAddress(Value(lines, "\tMax address ")));
+    EXPECT_TRUE(IsKeyboardType(Value(lines, "\tKeyboard type ")));
+    EXPECT_TRUE(IsScreenSize(Value(lines, "\tScreen size ")));
+    EXPECT_TRUE(IsMouse(Value(lines, "\tMouse ")));
   }
 }
 
 TEST_F(SectionsTest, ClosingSectionsShowMemoryAndTimes) {
   const std::vector<std::string> lines = WriteFreshLog(26 * 3600);
   EXPECT_EQ(Value(lines, "\tElapsed time "), "02:00:00");
-  EXPECT_TRUE(std::regex_match(Value(lines, "\tKernel time "),
-                               std::regex("\\d\\d:\\d\\d:\\d\\d, user time \\d\\d:\\d\\d:\\d\\d")));
-  EXPECT_TRUE(std::regex_match(Value(lines, "\tMemory load "), std::regex("\\d{1,3}%")));
-  EXPECT_TRUE(
-      std::regex_match(Value(lines, "\tPhysical memory avail/total "), std::regex("\\d+/\\d+")));
+  EXPECT_TRUE(IsKernelAndUserTime(Value(lines, "\tKernel time ")));
+  EXPECT_TRUE(IsPercentage(Value(lines, "\tMemory load ")));
+  EXPECT_TRUE(IsFraction(Value(lines, "\tPhysical memory avail/total ")));
   // The times come last, after the object counts.
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2].rfind("\tElapsed time ", 0), 0u);

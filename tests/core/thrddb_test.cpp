@@ -190,6 +190,24 @@ TEST_F(ThreadDatabaseTest, ADatabaseThatWasOnlyReadIsNotWritten) {
   EXPECT_EQ(Contents("00000001.TDB"), old);
 }
 
+// The thread directory is listed once per load: a newsgroup is looked for on disk only when
+// the listing holds its file or this run wrote it.
+TEST_F(ThreadDatabaseTest, FilesAreLookedForByTheListingOfTheLoadAndWhatTheRunWrote) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\nh\t2\r\nk\t3\r\n");
+  Write("00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tlisted\r\n");
+  EXPECT_EQ(QrThreadDatabase("g").Lookup("listed"), 1);
+  {
+    QrThreadDatabase database("h");
+    database.SetMark("written", false);
+  }
+  EXPECT_EQ(QrThreadDatabase("h").Lookup("written"), 2);
+
+  Write("00000003.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tlater\r\n");
+  EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 0) << "not in the listing of this load";
+  EndRun();
+  EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 1);
+}
+
 TEST_F(ThreadDatabaseTest, RecordsExpireAfterTheSetNumberOfDays) {
   struct Case {
     const char* name;
@@ -322,14 +340,19 @@ TEST_F(ThreadDatabaseTest, AThreadDirectoryRemovedDuringTheRunGetsNothingWritten
     ASSERT_TRUE(os::RemoveDir(threadDirectory));
   }
   EndRun();
-  ASSERT_EQ(boxes.texts().size(), 2u);
-  EXPECT_EQ(boxes.texts()[0].rfind("Could not create thread database file 00000001.TDB.", 0), 0u);
-  EXPECT_EQ(boxes.texts()[1].rfind("Could not create thread index file Index.TDB.", 0), 0u);
+  // One report; the index, inert from then on, writes nothing either.
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  const std::string expected = "Could not create thread database file " +
+                               os::JoinPath(threadDirectory, "00000001.TDB") + ".";
+  EXPECT_EQ(boxes.texts()[0].rfind(expected, 0), 0u) << boxes.texts()[0];
   std::string temp_dir;
   ASSERT_TRUE(os::GetTempDir(temp_dir));
   EXPECT_FALSE(os::FileExists(os::JoinPath(temp_dir, "00000001.TDB")));
 }
 
+// Newsgroups without a file are not looked for on the disk, so the loss shows at the first
+// look: here the write of the first newsgroup's marks. The same holds for a newsgroup whose
+// file the listing holds, whose read finds the loss (reported as 57420).
 TEST_F(ThreadDatabaseTest, AThreadDirectoryThatVanishesBeforeTheNewsgroupsAreReadIsReportedOnce) {
   test::ScratchDir other;
   threadDirectory = other.File("threads");
@@ -337,18 +360,45 @@ TEST_F(ThreadDatabaseTest, AThreadDirectoryThatVanishesBeforeTheNewsgroupsAreRea
   test::BoxRecorder boxes;
   EXPECT_EQ(FileNameOf("first"), "00000001.TDB");
   ASSERT_TRUE(os::RemoveDir(threadDirectory));
+  bool first = true;
   for (const char* newsgroup : {"comp.misc", "alt.test", "rec.arts"}) {
+    QrThreadDatabase database(newsgroup);
+    database.SetMark("subject", true);
+    if (!first) {
+      EXPECT_EQ(database.Lookup("subject"), 0) << "the index is inert for the rest of the run";
+    }
+    first = false;
+  }
+  EndRun();
+  ASSERT_EQ(boxes.texts().size(), 1u) << boxes.texts()[1];
+  const std::string expected = "Could not create thread database file " +
+                               os::JoinPath(threadDirectory, "00000002.TDB") + ".";
+  EXPECT_EQ(boxes.texts()[0].rfind(expected, 0), 0u) << boxes.texts()[0];
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57421u);
+  EXPECT_FALSE(os::DirExists(threadDirectory)) << "nothing made the directory again";
+}
+
+TEST_F(ThreadDatabaseTest, AThreadDirectoryThatVanishesIsFoundOnceByTheReadOfAListedFile) {
+  test::ScratchDir other;
+  threadDirectory = other.File("threads");
+  ASSERT_TRUE(os::CreateDir(threadDirectory));
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "Index.TDB"),
+                       "Newsgroup\tIndex\r\nfirst\t1\r\nkept\t2\r\n");
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "00000002.TDB"), "Date\tMarked\tSubject\r\n");
+  test::BoxRecorder boxes;
+  EXPECT_EQ(FileNameOf("first"), "00000001.TDB");
+  ASSERT_TRUE(os::RemoveFile(os::JoinPath(threadDirectory, "00000002.TDB")));
+  ASSERT_TRUE(os::RemoveFile(os::JoinPath(threadDirectory, "Index.TDB")));
+  ASSERT_TRUE(os::RemoveDir(threadDirectory));
+  for (const char* newsgroup : {"kept", "alt.test"}) {
     QrThreadDatabase database(newsgroup);
     database.SetMark("subject", true);
     EXPECT_EQ(database.Lookup("subject"), 0) << "the index is inert for the rest of the run";
   }
   EndRun();
   ASSERT_EQ(boxes.texts().size(), 1u) << boxes.texts()[1];
-  const std::string expected =
-      "Could not open thread database file " + os::JoinPath(threadDirectory, "00000002.TDB") + ".";
-  EXPECT_EQ(boxes.texts()[0].rfind(expected, 0), 0u) << boxes.texts()[0];
   EXPECT_EQ(boxes.boxes()[0].help_id, 57420u);
-  EXPECT_FALSE(os::DirExists(threadDirectory)) << "nothing made the directory again";
+  EXPECT_FALSE(os::DirExists(threadDirectory));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// What the file-reader fuzz targets share: a scratch thread directory, input written to a file,
-// and a trap on any message box (none is expected, so a report or assertion is a finding).
+// What the file-reader fuzz targets share: the input as a text file in memory, a scratch
+// thread directory that the thread index loads from once, a fixed time zone, and a trap on any
+// message box (none is expected, so a report or assertion is a finding).
 #pragma once
 
 #include <unistd.h>
@@ -9,11 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
 #include "platform/msgbox.h"
 #include "platform/os/dirs.h"
+#include "platform/os/file.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace fuzz {
 
@@ -22,24 +26,33 @@ inline int TrapOnBox(void*, const std::string& text, unsigned, unsigned) {
   __builtin_trap();
 }
 
+// Also fixes the time zone: the C library then converts dates without looking at the
+// system's zone file at every call.
+inline void TrapBoxes() {
+  static const bool installed = [] {
+    win::SetMessageBoxRoutine(TrapOnBox, nullptr);
+    ::setenv("TZ", "UTC0", 1);
+    return true;
+  }();
+  (void)installed;
+}
+
 inline std::string& DirectoryToRemove() {
   static std::string directory;
   return directory;
 }
 
-// Removes what the targets write, so that no run leaves its directory behind.
+// Removes what the index writes at the end, so that no run leaves its directory behind.
 inline void RemoveThreadDirectory() {
   const std::string& dir = DirectoryToRemove();
-  for (const char* name : {"input", "output", "Index.TDB", "Index.TDB.tmp", "00000001.TDB",
-                           "00000001.TDB.tmp", "00000002.TDB", "00000002.TDB.tmp"})
-    os::RemoveFile(os::JoinPath(dir, name));
+  for (const char* name : {"Index.TDB", "Index.TDB.tmp"}) os::RemoveFile(os::JoinPath(dir, name));
   os::RemoveDir(dir);
 }
 
-// Makes a thread directory of this process's own the thread directory, once.
+// Makes an empty directory of this process's own the thread directory, once.
 inline const std::string& ThreadDirectory() {
   static const std::string directory = [] {
-    win::SetMessageBoxRoutine(TrapOnBox, nullptr);
+    TrapBoxes();
     std::string temp;
     os::GetTempDir(temp);
     const std::string dir = os::JoinPath(temp, "nimbrel-fuzz-" + std::to_string(::getpid()));
@@ -53,16 +66,17 @@ inline const std::string& ThreadDirectory() {
   return directory;
 }
 
-inline void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) __builtin_trap();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) __builtin_trap();
-  std::fclose(file);
+// Leaves the thread index as a thread directory that cannot be used leaves it: every database
+// is inert, so the summary's newsgroups touch no disk and add nothing to the index.
+inline void KeepThreadIndexInert() {
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+  index.attempted = true;
+  index.attemptedDirectory = threadDirectory;
+  index.loaded = false;
 }
 
-#define FUZZ_CHECK(condition)           \
-  do {                                  \
-    if (!(condition)) __builtin_trap(); \
-  } while (0)
+inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
 
 }  // namespace fuzz

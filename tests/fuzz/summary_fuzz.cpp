@@ -1,6 +1,7 @@
 // Fuzzes the summary reader: any file reads without harm into consistent group summaries, and
-// what is written from them reads back as the same articles.
-#include <tuple>
+// what is written from them reads back as the same newsgroups and articles. The files are in
+// memory, and the thread databases inert (their files have targets of their own).
+#include <algorithm>
 #include <vector>
 
 #include "app/SUMMFILE.h"
@@ -8,11 +9,17 @@
 
 namespace {
 
-using Article = std::tuple<std::string, QrArticleNumber, std::string>;
+bool FitsOneLine(std::size_t length, std::string_view text) {
+  return length <= kSummaryLinePiece && text.find('\r') == std::string_view::npos;
+}
 
-std::vector<Article> CheckedArticles(const QrGroupSummaryList& list) {
-  std::vector<Article> articles;
+// Checks what the reader promises of each group summary. Returns whether every name and
+// subject can come back the same from a written summary: one that holds a CR or that the
+// reader's pieces cut cannot.
+bool CheckGroups(const QrGroupSummaryList& list) {
+  bool plain = true;
   for (const QrGroupSummary* group : list) {
+    plain = plain && FitsOneLine(group->name.size() + 4, group->name);
     const QrThreadList& threads = *group->threads;
     FUZZ_CHECK(group->threadCount == static_cast<std::int32_t>(threads.GetSize()));
     std::int32_t messages = 0;
@@ -22,51 +29,62 @@ std::vector<Article> CheckedArticles(const QrGroupSummaryList& list) {
       if (i > 0) FUZZ_CHECK(QrCompareSubjects(threads.GetAt(i - 1)->subject, thread.subject) < 0);
       messages += static_cast<std::int32_t>(thread.articles.size());
       for (QrArticleNumber number : thread.articles)
-        articles.emplace_back(group->name, number, thread.subject);
+        plain = plain && FitsOneLine(std::to_string(number).size() + 1 + thread.subject.size(),
+                                     thread.subject);
     }
     FUZZ_CHECK(group->messageCount == messages);
   }
-  return articles;
+  return plain;
 }
 
-std::vector<Article> ReadArticles(const std::string& path, QrGroupSummaryList& list) {
+void Read(std::string_view bytes, QrGroupSummaryList& list) {
   os::TextFile file;
-  FUZZ_CHECK(file.Open(path, os::File::Mode::kRead));
+  file.OpenMemoryForReading(bytes);
   FUZZ_CHECK(QrReadSummary(file, list, nullptr, nullptr));
-  return CheckedArticles(list);
+}
+
+bool SameThreads(const QrThreadList& a, const QrThreadList& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (std::size_t i = 0; i < a.GetSize(); ++i) {
+    const QrArticleNumbers& articles = a.GetAt(i)->articles;
+    const QrArticleNumbers& again = b.GetAt(i)->articles;
+    if (a.GetAt(i)->subject != b.GetAt(i)->subject ||
+        !std::equal(articles.begin(), articles.end(), again.begin(), again.end()))
+      return false;
+  }
+  return true;
+}
+
+bool SameGroups(const QrGroupSummaryList& a, const QrGroupSummaryList& b) {
+  if (a.GetCount() != b.GetCount()) return false;
+  for (std::size_t i = 0; i < a.GetCount(); ++i)
+    if (a.GetAt(i)->name != b.GetAt(i)->name ||
+        !SameThreads(*a.GetAt(i)->threads, *b.GetAt(i)->threads))
+      return false;
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& dir = fuzz::ThreadDirectory();
-  QrThreadDatabaseIndex::Instance().Reset();
-  const std::string input = os::JoinPath(dir, "input");
-  const std::string output = os::JoinPath(dir, "output");
-  fuzz::WriteInput(input, data, size);
-
+  fuzz::TrapBoxes();
+  fuzz::KeepThreadIndexInert();
   QrGroupSummaryList list;
-  const std::vector<Article> read = ReadArticles(input, list);
+  Read(fuzz::Bytes(data, size), list);
+  const bool plain = CheckGroups(list);
+  std::string output;
   {
     os::TextFile file;
-    FUZZ_CHECK(file.Open(output, os::File::Mode::kCreate));
+    file.OpenMemoryForWriting(output);
     FUZZ_CHECK(QrWriteReducedSummary(file, list));
     FUZZ_CHECK(file.Close());
   }
-  list.DeleteAll();
-  // Names and subjects that hold a line break or are cut by the reader's pieces cannot come
-  // back the same; only a summary of short plain lines must.
-  bool plain = true;
-  for (const auto& [name, number, subject] : read)
-    if (name.size() + 4 > kSummaryLinePiece ||
-        std::to_string(number).size() + 1 + subject.size() > kSummaryLinePiece ||
-        name.find('\r') != std::string::npos || subject.find('\r') != std::string::npos)
-      plain = false;
   QrGroupSummaryList again;
-  const std::vector<Article> reread = ReadArticles(output, again);
-  if (plain) FUZZ_CHECK(reread == read);
+  Read(output, again);
+  CheckGroups(again);
+  if (plain) FUZZ_CHECK(SameGroups(list, again));
+  list.DeleteAll();
   again.DeleteAll();
-  QrThreadDatabaseIndex::Instance().Reset();
   QrLog::Instance().DiscardEntries();
   return 0;
 }

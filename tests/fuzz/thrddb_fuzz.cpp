@@ -1,47 +1,57 @@
 // Fuzzes the newsgroup database file reader: any file reads without harm, and what is written
-// back from it reads as the same records.
+// back from it reads as the same records. The files are in memory; the thread directory, empty,
+// is only where the index loads from once.
 #include <algorithm>
 
+#include "platform/os/clock.h"
 #include "tests/fuzz/fuzz_support.h"
 
+namespace {
+
+// The records of `database` read from `bytes`, checked, without the subject "fuzz".
+std::vector<QrThreadRecord> ReadRecords(QrThreadDatabase& database, std::string_view bytes) {
+  os::TextFile file;
+  file.OpenMemoryForReading(bytes);
+  FUZZ_CHECK(database.ReadRecords(file));
+  for (const QrThreadRecord& record : database.records) {
+    FUZZ_CHECK(!record.subject.empty());
+    const int status = database.Lookup(record.subject);
+    FUZZ_CHECK(status == 1 || status == 2);
+  }
+  std::vector<QrThreadRecord> records = database.records;
+  records.erase(std::remove_if(records.begin(), records.end(),
+                               [](const QrThreadRecord& r) { return r.subject == "fuzz"; }),
+                records.end());
+  return records;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& dir = fuzz::ThreadDirectory();
-  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
-  index.Reset();
-  fuzz::WriteInput(os::JoinPath(dir, "Index.TDB"),
-                   reinterpret_cast<const std::uint8_t*>("h\ng\t1\n"), 6);
-  fuzz::WriteInput(os::JoinPath(dir, "00000001.TDB"), data, size);
+  fuzz::ThreadDirectory();
   // Nothing expires, so every record read is written again.
   threadExpiration = 0x7FFFFFFF;
+  std::string written;
   std::vector<QrThreadRecord> first;
   {
     QrThreadDatabase database("g");
     FUZZ_CHECK(database.fileName == "00000001.TDB");
-    for (const QrThreadRecord& record : database.records) {
-      FUZZ_CHECK(!record.subject.empty());
-      const int status = database.Lookup(record.subject);
-      FUZZ_CHECK(status == 1 || status == 2);
-    }
-    first = database.records;
+    first = ReadRecords(database, fuzz::Bytes(data, size));
     database.SetMark("fuzz", true);
-    first.erase(std::remove_if(first.begin(), first.end(),
-                               [](const QrThreadRecord& r) { return r.subject == "fuzz"; }),
-                first.end());
+    os::TextFile file;
+    file.OpenMemoryForWriting(written);
+    FUZZ_CHECK(database.WriteRecords(file, os::Now()));
+    file.Close();
+    database.modified = false;  // written above, not to the thread directory
   }
-  {
-    QrThreadDatabase database("g");
-    std::vector<QrThreadRecord> second = database.records;
-    second.erase(std::remove_if(second.begin(), second.end(),
-                                [](const QrThreadRecord& r) { return r.subject == "fuzz"; }),
-                 second.end());
-    FUZZ_CHECK(second.size() == first.size());
-    for (std::size_t i = 0; i < first.size(); ++i) {
-      FUZZ_CHECK(second[i].time == first[i].time);
-      FUZZ_CHECK(second[i].mark == first[i].mark);
-      FUZZ_CHECK(second[i].subject == first[i].subject);
-    }
+  QrThreadDatabase again("g");
+  const std::vector<QrThreadRecord> second = ReadRecords(again, written);
+  FUZZ_CHECK(second.size() == first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    FUZZ_CHECK(second[i].time == first[i].time);
+    FUZZ_CHECK(second[i].mark == first[i].mark);
+    FUZZ_CHECK(second[i].subject == first[i].subject);
   }
-  index.Reset();
   QrLog::Instance().DiscardEntries();
   return 0;
 }

@@ -406,6 +406,30 @@ TEST_F(Program, WaitingForACommandKeepsTheWindowsPainted) {
   window.DestroyWindow();
 }
 
+// Newsgroups are read far faster than a window repaints: the name changes at most once an
+// interval, and the newest one is shown when reading ends.
+TEST(ProgressWindow, ShowsANewNameAtMostOnceAnInterval) {
+  auto* slow = new QrSplashDlg(3600 * 1000);
+  const HWND slow_name = ::GetDlgItem(slow->hwnd(), kIdSplashGroupName);
+  EXPECT_EQ(TextOf(slow->hwnd()), "Threading newsgroups...");
+  slow->GroupStarted("comp.first");
+  slow->GroupStarted("comp.second");
+  slow->GroupStarted("comp.third");
+  EXPECT_EQ(TextOf(slow_name), "comp.first");
+  slow->ShowLatestName();
+  EXPECT_EQ(TextOf(slow_name), "comp.third");
+  slow->CloseModeless();
+
+  auto* fast = new QrSplashDlg(0);
+  const HWND fast_name = ::GetDlgItem(fast->hwnd(), kIdSplashGroupName);
+  for (const char* name : {"alt.one", "alt.two"}) {
+    fast->GroupStarted(name);
+    EXPECT_EQ(TextOf(fast_name), name);
+  }
+  fast->CloseModeless();
+  PumpUntilIdle();
+}
+
 TEST(SummaryOutputName, IsCutAtTheFirstDotOfTheFileName) {
   const struct {
     const char* path;
