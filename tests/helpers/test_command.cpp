@@ -41,8 +41,9 @@ std::string Recording(int argc, char** argv, int first) {
 
 int Record(int argc, char** argv) { return WriteText(argv[2], Recording(argc, argv, 3)) ? 0 : 1; }
 
+// Appends `value` in `bytes` little-endian bytes; past its width the bytes are zero.
 void Little(std::string& out, unsigned value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i, value >>= 8) out += static_cast<char>(value & 0xFF);
 }
 
 // A whole ZIP archive holding one empty member, stored: local header, central directory, end.
