@@ -5,8 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
+
+// A subject whose bytes its owner keeps (a thread list, a thread database): read as a
+// string_view, and turned into a std::string wherever one is wanted.
+struct QrSubjectText : std::string_view {
+  QrSubjectText() = default;
+  explicit QrSubjectText(std::string_view text) : std::string_view(text) {}
+  operator std::string() const { return std::string(data(), size()); }
+};
 
 // Open addressing, kept at most two thirds full: each slot holds a text's hash and a value that
 // finds the text; a value equal to Value() marks an empty slot, so it is never stored.

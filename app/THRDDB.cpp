@@ -190,7 +190,7 @@ bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record) {
   if (subject.empty()) return false;
   if (!LocalMidnight(year, month, day, record.time)) return false;
   record.mark = mark;
-  record.subject.assign(subject);
+  record.subject = QrSubjectText(subject);
   return true;
 }
 
@@ -389,8 +389,7 @@ bool QrThreadDatabase::ReadRecords(os::TextFile& file) {
     const bool skip = header || (!line.empty() && line[0] == '#');
     header = false;
     if (skip || !QrParseThreadRecord(line, record)) continue;
-    const std::uint32_t hash = QrHashFolded(record.subject);
-    Append(std::move(record), hash);
+    Append(record, QrHashFolded(record.subject));
   }
   return file.error() == 0;
 }
@@ -400,10 +399,13 @@ std::uint32_t QrThreadDatabase::Find(std::string_view subject, std::uint32_t has
       hash, [&](std::uint32_t position) { return records[position].subject == subject; });
 }
 
-void QrThreadDatabase::Append(QrThreadRecord record, std::uint32_t folded_hash) {
+void QrThreadDatabase::Append(const QrThreadRecord& record, std::uint32_t folded_hash) {
   if (Find(record.subject, folded_hash) == QrSubjectIndex::kNotFound)
     subject_index_.Insert(folded_hash, static_cast<std::uint32_t>(records.size()));
-  records.push_back(std::move(record));
+  char* kept = static_cast<char*>(subjects_.Allocate(record.subject.size()));
+  if (!record.subject.empty()) std::memcpy(kept, record.subject.data(), record.subject.size());
+  records.push_back(QrThreadRecord{
+      record.time, QrSubjectText(std::string_view(kept, record.subject.size())), record.mark});
 }
 
 int QrThreadDatabase::Lookup(std::string_view subject) const {
@@ -429,7 +431,7 @@ void QrThreadDatabase::SetMark(std::string_view subject, bool selected, std::uin
     records[position].time = now;
     records[position].mark = mark;
   } else {
-    Append(QrThreadRecord{now, std::string(subject), mark}, folded_hash);
+    Append(QrThreadRecord{now, QrSubjectText(subject), mark}, folded_hash);
   }
   modified = true;
 }

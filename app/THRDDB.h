@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ARENA.h"
 #include "app/SUBJIDX.h"
 #include "framework/QRLOG.h"
 #include "platform/object.h"
@@ -16,12 +17,12 @@
 
 struct QrThreadRecord {
   os::Seconds time = 0;  // for a record read from a file, local midnight of its date
-  std::string subject;
-  char mark = 'S';  // 'R' read; anything else counts as skipped
+  QrSubjectText subject;  // a database's record: kept by the database, and valid while it lives
+  char mark = 'S';        // 'R' read; anything else counts as skipped
 };
 
-// Reads one newsgroup-file line into `record`; false for a line that does not match
-// "date<tab>mark<tab>subject" (comment lines included).
+// Reads one newsgroup-file line into `record`, whose subject then lies in `line`; false for a
+// line that does not match "date<tab>mark<tab>subject" (comment lines included).
 bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record);
 
 // Index.TDB: newsgroup names and their file numbers. There is one for the process.
@@ -126,9 +127,11 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
 
  private:
   std::uint32_t Find(std::string_view subject, std::uint32_t folded_hash) const;
-  void Append(QrThreadRecord record, std::uint32_t folded_hash);
+  // Adds a record, its subject copied into the database's own keeping.
+  void Append(const QrThreadRecord& record, std::uint32_t folded_hash);
   void ReadFile();
   void WriteFile();
 
   QrSubjectIndex subject_index_;  // first record of each subject, by its folded hash
+  QrArena subjects_;               // the records' subjects, one piece each
 };

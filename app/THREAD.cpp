@@ -101,7 +101,7 @@ QrThread* QrThreadList::GetAt(std::size_t index) const {
   QR_PRECONDITION(index < GetSize());
   if (index >= GetSize()) return nullptr;
   SortIfNeeded();
-  return sorted_[index];
+  return order_[index].thread;
 }
 
 QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) const {
@@ -127,6 +127,7 @@ QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
   thread->articles.size_ = 1;
   thread->selected = threadPreselect != 0;
   index_.Insert(hash, thread);
+  order_.push_back(SortEntry{SortKey(subject), thread});
   sorted_valid_ = false;
   return thread;
 }
@@ -178,20 +179,9 @@ void QrThreadList::GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capac
 // to its subject for most comparisons.
 void QrThreadList::SortIfNeeded() const {
   if (sorted_valid_) return;
-  struct Keyed {
-    std::uint64_t key;
-    QrThread* thread;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(GetSize());
-  index_.ForEach([&](QrThread* thread) {
-    keyed.push_back(Keyed{SortKey(thread->subject), thread});
-  });
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  std::sort(order_.begin(), order_.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.key != b.key) return a.key < b.key;
     return QrCompareSubjects(a.thread->subject, b.thread->subject) < 0;
   });
-  sorted_.resize(keyed.size());
-  for (std::size_t i = 0; i < keyed.size(); ++i) sorted_[i] = keyed[i].thread;
   sorted_valid_ = true;
 }

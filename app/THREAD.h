@@ -14,14 +14,6 @@
 // 18446744073709551615) is written back as it was read.
 using QrArticleNumber = std::uint64_t;
 
-// A subject kept by its thread list: read as a string_view, and turned into a std::string
-// wherever one is wanted.
-struct QrSubjectText : std::string_view {
-  QrSubjectText() = default;
-  explicit QrSubjectText(std::string_view text) : std::string_view(text) {}
-  operator std::string() const { return std::string(data(), size()); }
-};
-
 // A thread's article numbers in the order they were added, kept by its thread list.
 class QrArticleNumbers {
  public:
@@ -84,7 +76,7 @@ class QrThreadList {
   // Adds one article; returns the thread created for it, or null when it joined a thread.
   QrThread* Add(QrArticleNumber number, std::string_view subject);
 
-  std::size_t GetSize() const { return index_.size(); }
+  std::size_t GetSize() const { return order_.size(); }
   // The thread at `index` in subject order.
   QrThread* GetAt(std::size_t index) const;
 
@@ -96,9 +88,16 @@ class QrThreadList {
   void GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity);
   void SortIfNeeded() const;
 
+  // A thread with the folded first bytes of its subject, taken when the subject is at hand so
+  // that sorting seldom has to follow the pointer.
+  struct SortEntry {
+    std::uint64_t key;
+    QrThread* thread;
+  };
+
   QrArena arena_;
   QrHashTable<QrThread*> index_;  // every thread, by the hash of its folded subject
-  mutable std::vector<QrThread*> sorted_;
+  mutable std::vector<SortEntry> order_;  // every thread; in subject order while sorted_valid_
   // Buffers of numbers a growing thread left behind, by capacity (4 << slot), each holding
   // the next free one in its first number.
   std::vector<QrArticleNumber*> spare_numbers_;

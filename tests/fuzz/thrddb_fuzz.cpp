@@ -1,15 +1,23 @@
 // Fuzzes the newsgroup database file reader: any file reads without harm, and what is written
 // back from it reads as the same records. The files are in memory; the thread directory, empty,
 // is only where the index loads from once.
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
+// A record with its own copy of the subject, to compare after its database is gone.
+struct KeptRecord {
+  os::Seconds time;
+  std::string subject;
+  char mark;
+};
+
 // The records of `database` read from `bytes`, checked, without the subject "fuzz".
-std::vector<QrThreadRecord> ReadRecords(QrThreadDatabase& database, std::string_view bytes) {
+std::vector<KeptRecord> ReadRecords(QrThreadDatabase& database, std::string_view bytes) {
   os::TextFile file;
   file.OpenMemoryForReading(bytes);
   FUZZ_CHECK(database.ReadRecords(file));
@@ -18,10 +26,9 @@ std::vector<QrThreadRecord> ReadRecords(QrThreadDatabase& database, std::string_
     const int status = database.Lookup(record.subject);
     FUZZ_CHECK(status == 1 || status == 2);
   }
-  std::vector<QrThreadRecord> records = database.records;
-  records.erase(std::remove_if(records.begin(), records.end(),
-                               [](const QrThreadRecord& r) { return r.subject == "fuzz"; }),
-                records.end());
+  std::vector<KeptRecord> records;
+  for (const QrThreadRecord& record : database.records)
+    if (record.subject != "fuzz") records.push_back({record.time, record.subject, record.mark});
   return records;
 }
 
@@ -32,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing expires, so every record read is written again.
   threadExpiration = 0x7FFFFFFF;
   std::string written;
-  std::vector<QrThreadRecord> first;
+  std::vector<KeptRecord> first;
   {
     QrThreadDatabase database("g");
     FUZZ_CHECK(database.fileName == "00000001.TDB");
@@ -45,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     database.modified = false;  // written above, not to the thread directory
   }
   QrThreadDatabase again("g");
-  const std::vector<QrThreadRecord> second = ReadRecords(again, written);
+  const std::vector<KeptRecord> second = ReadRecords(again, written);
   FUZZ_CHECK(second.size() == first.size());
   for (std::size_t i = 0; i < first.size(); ++i) {
     FUZZ_CHECK(second[i].time == first[i].time);
