@@ -2,6 +2,7 @@
 #include "app/ARENA.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -10,6 +11,15 @@ std::size_t RoundUp(std::size_t bytes) {
 }
 
 }  // namespace
+
+QrArena::QrArena(QrArena&& other) noexcept
+    : block_size_(other.block_size_),
+      largest_block_size_(other.largest_block_size_),
+      blocks_(std::move(other.blocks_)),
+      next_(std::exchange(other.next_, nullptr)),
+      end_(std::exchange(other.end_, nullptr)) {
+  other.blocks_.clear();
+}
 
 void* QrArena::Allocate(std::size_t bytes) {
   bytes = RoundUp(bytes == 0 ? 1 : bytes);

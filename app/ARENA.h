@@ -20,6 +20,8 @@ class QrArena {
         largest_block_size_(largest_block_size) {}
   QrArena(const QrArena&) = delete;
   QrArena& operator=(const QrArena&) = delete;
+  // Takes over `other`'s blocks, and with them every piece it gave out; `other` starts afresh.
+  QrArena(QrArena&& other) noexcept;
 
   // `bytes` of memory aligned to kAlignment, valid until the arena goes. A request larger than
   // the largest block gets a block of its own, and the block being filled goes on being filled.

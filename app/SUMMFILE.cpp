@@ -5,6 +5,8 @@
 #include <iterator>
 #include <limits>
 
+#include "app/SAFEWRT.h"
+
 namespace {
 
 constexpr std::string_view kHeaderStart = "*** ";
@@ -159,6 +161,8 @@ bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, std::string_view
 bool QrWriteGroupEnd(os::TextFile& file) { return file.WriteString("\n"); }
 
 bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list) {
+  // The newsgroups' database files are all on the disk, or reported, when this returns.
+  QrRewriteBatch databases;
   for (const QrGroupSummary* group : list)
     if (!WriteGroup(file, *group)) return false;
   return true;

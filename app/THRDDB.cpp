@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "app/SAFEWRT.h"
 #include "app/THRDSET.h"
@@ -129,18 +130,16 @@ bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::
   return true;
 }
 
+// The date of a record as the file gives it. The last answer is kept for each thread: a file's
+// records mostly share a few dates, and rewrites are written beside the caller.
 const std::string& DateText(os::Seconds time) {
-  static os::Seconds last_time = 0;
-  static std::string last_text;
+  thread_local os::Seconds last_time = 0;
+  thread_local std::string last_text;
   if (!last_text.empty() && time == last_time) return last_text;
-  const std::time_t value = static_cast<std::time_t>(time);
-  const std::tm* parts = std::localtime(&value);
+  int year = 1970, month = 1, day = 1;
+  if (!os::LocalDate(time, year, month, day)) year = 1970, month = 1, day = 1;
   char text[40];
-  if (parts == nullptr)
-    std::snprintf(text, sizeof text, "1970-01-01");
-  else
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts->tm_year + 1900, parts->tm_mon + 1,
-                  parts->tm_mday);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   last_time = time;
   last_text = text;
   return last_text;
@@ -457,21 +456,60 @@ void QrThreadDatabase::WriteFile() {
     index.DirectoryLost(MSG_CANNOT_CREATE_THREAD_DB, fileName);
     return;
   }
-  os::ErrorCode error = os::LastError();
-  if (!QrWriteReplacing(
-          fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error)) {
-    QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, fileName);
+  std::string directory;
+  QrRewriteBatch* batch = QrRewriteBatch::Current();
+  if (batch != nullptr && os::GetCurrentDir(directory)) {
+    HandToBatch(*batch, os::JoinPath(directory, fileName), now);
     return;
   }
-  index.NoteWritten(fileName);
+  os::ErrorCode error = os::LastError();
+  const bool written = QrWriteReplacing(
+      fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error);
+  FinishWrite(fileName, written, error);
+}
+
+// The batch writes the file beside us, from the records themselves: the database is going, and
+// its records go with the rewrite instead.
+void QrThreadDatabase::HandToBatch(QrRewriteBatch& batch, const std::string& path,
+                                   os::Seconds now) {
+  struct Kept {
+    std::vector<QrThreadRecord> records;
+    QrArena subjects;
+  };
+  auto kept = std::make_shared<Kept>(Kept{std::move(records), std::move(subjects_)});
+  records.clear();
+  subject_index_.Clear();
+  const std::int32_t expiration = threadExpiration;
+  batch.Rewrite(
+      path,
+      [kept, now, expiration](os::TextFile& file) {
+        return WriteRecordLines(file, kept->records, now, expiration);
+      },
+      [file_name = fileName](bool written, os::ErrorCode error, QrRewriteStep) {
+        FinishWrite(file_name, written, error);
+      });
+}
+
+void QrThreadDatabase::FinishWrite(const std::string& file_name, bool written,
+                                   os::ErrorCode error) {
+  if (written)
+    QrThreadDatabaseIndex::Instance().NoteWritten(file_name);
+  else
+    QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, file_name);
 }
 
 bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {
+  return WriteRecordLines(file, records, now, threadExpiration);
+}
+
+bool QrThreadDatabase::WriteRecordLines(os::TextFile& file,
+                                        const std::vector<QrThreadRecord>& records,
+                                        os::Seconds now, std::int32_t expiration) {
   if (!file.WriteString(kDatabaseHeader)) return false;
   std::string line;  // reused, so its room is taken once
   for (const QrThreadRecord& record : records) {
     const os::Seconds age_in_days = (now - record.time) / kSecondsPerDay;
-    if (age_in_days > threadExpiration) continue;
+    if (age_in_days > expiration) continue;
     line.assign(DateText(record.time));
     line += '\t';
     line += record.mark;

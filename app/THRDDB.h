@@ -15,6 +15,8 @@
 #include "platform/os/clock.h"
 #include "platform/os/file.h"
 
+class QrRewriteBatch;
+
 struct QrThreadRecord {
   os::Seconds time = 0;  // for a record read from a file, local midnight of its date
   QrSubjectText subject;  // a database's record: kept by the database, and valid while it lives
@@ -131,6 +133,11 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   void Append(const QrThreadRecord& record, std::uint32_t folded_hash);
   void ReadFile();
   void WriteFile();
+  void HandToBatch(QrRewriteBatch& batch, const std::string& path, os::Seconds now);
+  static bool WriteRecordLines(os::TextFile& file, const std::vector<QrThreadRecord>& records,
+                               os::Seconds now, std::int32_t expiration);
+  // Notes a written file in the index, or reports why it could not be written.
+  static void FinishWrite(const std::string& file_name, bool written, os::ErrorCode error);
 
   QrSubjectIndex subject_index_;  // first record of each subject, by its folded hash
   QrArena subjects_;               // the records' subjects, one piece each

@@ -10,6 +10,10 @@ using Seconds = std::int64_t;
 // Seconds since 1970-01-01 00:00 UTC.
 Seconds Now();
 
+// The local calendar date of `time` (month and day from 1); false when the system cannot
+// represent it. Safe to call from any thread.
+bool LocalDate(Seconds time, int& year, int& month, int& day);
+
 // Replaces the clock; nullptr restores the system's. Returns the previous one.
 using ClockFunction = Seconds (*)();
 ClockFunction SetClock(ClockFunction clock);

@@ -30,6 +30,14 @@ bool MoveFileReplacing(const std::string& from, const std::string& to);
 // As MoveFileReplacing, and returns only once the move is on the disk: written through on
 // Win32; on POSIX the directory of `to` is synced after the rename.
 bool MoveFileDurably(const std::string& from, const std::string& to);
+// As MoveFileReplacing, for many moves into a few directories: each move is on the disk once
+// SyncDirectory has then succeeded for the directory of `to` (on Win32, where a directory
+// cannot be synced, it is written through at once).
+bool MoveFileSyncedLater(const std::string& from, const std::string& to);
+// Returns once every move into `dir` is on the disk.
+bool SyncDirectory(const std::string& dir);
+// The directory part of `path` ("." for a bare name).
+std::string DirectoryOf(const std::string& path);
 // Moves the file `from` out of the way to the new name `to`, refused wherever deleting it
 // would be: a directory, a read-only file on Win32, a file in use. Never replaces `to`.
 bool MoveFileAside(const std::string& from, const std::string& to);

@@ -83,9 +83,15 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
 }
 
 bool MoveFileDurably(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
-  const std::size_t slash = to.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  return MoveFileSyncedLater(from, to) && SyncDirectory(DirectoryOf(to));
+}
+
+bool MoveFileSyncedLater(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A rename is on the disk once the directory that holds the new name is.
+bool SyncDirectory(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
@@ -93,6 +99,11 @@ bool MoveFileDurably(const std::string& from, const std::string& to) {
   ::close(fd);
   errno = error;
   return synced;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool MoveFileAside(const std::string& from, const std::string& to) {

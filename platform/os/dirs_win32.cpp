@@ -56,6 +56,22 @@ bool MoveFileDurably(const std::string& from, const std::string& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool MoveFileSyncedLater(const std::string& from, const std::string& to) {
+  return MoveFileDurably(from, to);
+}
+
+// Each move was written through already.
+bool SyncDirectory(const std::string&) { return true; }
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  if (separator == std::string::npos) return ".";
+  // "C:\x" and "\x" keep their root; "C:x" is in C:'s current directory.
+  if (separator == 0 || (path[separator] != ':' && separator == 2 && path[1] == ':'))
+    return path.substr(0, separator + 1);
+  return path.substr(0, path[separator] == ':' ? separator + 1 : separator);
+}
+
 bool MoveFileAside(const std::string& from, const std::string& to) {
   const DWORD attributes = ::GetFileAttributesA(from.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "app/SAFEWRT.h"
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
 #include "platform/os/dirs.h"
@@ -327,6 +328,41 @@ TEST_F(ThreadDatabaseTest, TheOldFilesSurviveAFailedRewrite) {
       << boxes.texts()[1];
   EXPECT_EQ(Contents("00000001.TDB"), old);
   EXPECT_EQ(Contents("Index.TDB"), "Newsgroup\tIndex\r\ng\t1\r\n");
+}
+
+// A save hands the rewrites to a batch: each file comes out as it would alone, a failed one
+// leaves its old file whole, and the reports wait for the batch's end, in the newsgroups' order.
+TEST_F(ThreadDatabaseTest, ABatchRewritesEachFileAsAloneAndReportsFailuresInOrderAtItsEnd) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng1\t1\r\ng2\t2\r\ng3\t3\r\ng4\t4\r\n");
+  const std::string old = "Date\tMarked\tSubject\r\n2026-01-09\tR\told\r\n";
+  for (const char* name : {"00000001.TDB", "00000002.TDB", "00000003.TDB", "00000004.TDB"})
+    Write(name, old);
+  ASSERT_TRUE(os::CreateDir(dir_.File("00000002.TDB.tmp")));
+  ASSERT_TRUE(os::CreateDir(dir_.File("00000004.TDB.tmp")));
+  test::BoxRecorder boxes;
+  {
+    QrRewriteBatch batch;
+    ASSERT_EQ(QrRewriteBatch::Current(), &batch);
+    for (const char* newsgroup : {"g1", "g2", "g3", "g4"}) {
+      QrThreadDatabase database(newsgroup);
+      database.SetMark("new", newsgroup[1] != '3');
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+    batch.Finish();
+    EXPECT_EQ(QrRewriteBatch::Current(), nullptr);
+    ASSERT_EQ(boxes.texts().size(), 2u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Could not create thread database file 00000002.TDB.", 0), 0u)
+        << boxes.texts()[0];
+    EXPECT_EQ(boxes.texts()[1].rfind("Could not create thread database file 00000004.TDB.", 0), 0u)
+        << boxes.texts()[1];
+  }
+  EXPECT_EQ(boxes.texts().size(), 2u);  // finishing again does nothing
+  EXPECT_EQ(Contents("00000001.TDB"), old + "2026-01-10\tR\tnew\r\n");
+  EXPECT_EQ(Contents("00000002.TDB"), old);
+  EXPECT_EQ(Contents("00000003.TDB"), old + "2026-01-10\tS\tnew\r\n");
+  EXPECT_EQ(Contents("00000004.TDB"), old);
+  EXPECT_FALSE(os::FileExists(dir_.File("00000001.TDB.tmp")));
+  EXPECT_FALSE(os::FileExists(dir_.File("00000003.TDB.tmp")));
 }
 
 TEST_F(ThreadDatabaseTest, AThreadDirectoryRemovedDuringTheRunGetsNothingWrittenElsewhere) {
