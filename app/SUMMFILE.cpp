@@ -6,16 +6,13 @@
 #include <limits>
 
 #include "app/SAFEWRT.h"
+#include "app/SUMMREAD.h"
 
 namespace {
 
 constexpr std::string_view kHeaderStart = "*** ";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-void RemoveLineFeed(std::string_view& piece) {
-  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
-}
 
 // Saturates rather than wraps, so a run of digits too long for any article number cannot
 // pass for a small one.
@@ -71,6 +68,10 @@ QrGroupSummary::~QrGroupSummary() {
 }
 
 void QrGroupSummary::AddArticle(QrArticleNumber number, std::string_view subject) {
+  AddArticle(number, QrPrepareSubject(subject));
+}
+
+void QrGroupSummary::AddArticle(QrArticleNumber number, const QrPreparedSubject& subject) {
   ++messageCount;
   QrThread* thread = threads->Add(number, subject);
   if (thread == nullptr) return;
@@ -115,18 +116,21 @@ bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
                    QrSummaryReadCallback* callback) {
   QrGroupSummary* current = nullptr;
-  std::string_view piece;
-  while (file.ReadPiece(piece, kSummaryLinePiece)) {
-    RemoveLineFeed(piece);
-    std::string_view name;
-    QrArticleNumber number = 0;
-    std::string_view subject;
-    if (QrIsGroupHeader(piece, name)) {
-      current = new QrGroupSummary(std::string(name), document);
-      list.AddTail(current);
-      if (callback != nullptr) callback->GroupStarted(current->name);
-    } else if (current != nullptr && QrParseArticleLine(piece, number, subject)) {
-      current->AddArticle(number, subject);
+  {
+    // Reading and parsing go on beside the threading; the reader is done with the file when
+    // it goes.
+    QrSummaryLineReader reader(file);
+    const std::vector<QrSummaryLine>* lines = nullptr;
+    while (reader.Next(lines)) {
+      for (const QrSummaryLine& line : *lines) {
+        if (line.kind == QrSummaryLine::kHeader) {
+          current = new QrGroupSummary(std::string(line.name), document);
+          list.AddTail(current);
+          if (callback != nullptr) callback->GroupStarted(current->name);
+        } else if (current != nullptr) {
+          current->AddArticle(line.number, line.subject);
+        }
+      }
     }
   }
   return file.error() == 0;

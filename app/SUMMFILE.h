@@ -26,6 +26,7 @@ class QrGroupSummary {
 
   // Counts the article, threads it, and classifies the thread it creates, if any.
   void AddArticle(QrArticleNumber number, std::string_view subject);
+  void AddArticle(QrArticleNumber number, const QrPreparedSubject& subject);
 
   std::string name;
   std::unique_ptr<QrThreadList> threads;

@@ -503,8 +503,8 @@ bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {
 }
 
 bool QrThreadDatabase::WriteRecordLines(os::TextFile& file,
-                                        const std::vector<QrThreadRecord>& records,
-                                        os::Seconds now, std::int32_t expiration) {
+                                        const std::vector<QrThreadRecord>& records, os::Seconds now,
+                                        std::int32_t expiration) {
   if (!file.WriteString(kDatabaseHeader)) return false;
   std::string line;  // reused, so its room is taken once
   for (const QrThreadRecord& record : records) {

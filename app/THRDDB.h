@@ -18,7 +18,7 @@
 class QrRewriteBatch;
 
 struct QrThreadRecord {
-  os::Seconds time = 0;  // for a record read from a file, local midnight of its date
+  os::Seconds time = 0;   // for a record read from a file, local midnight of its date
   QrSubjectText subject;  // a database's record: kept by the database, and valid while it lives
   char mark = 'S';        // 'R' read; anything else counts as skipped
 };
@@ -140,5 +140,5 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   static void FinishWrite(const std::string& file_name, bool written, os::ErrorCode error);
 
   QrSubjectIndex subject_index_;  // first record of each subject, by its folded hash
-  QrArena subjects_;               // the records' subjects, one piece each
+  QrArena subjects_;              // the records' subjects, one piece each
 };

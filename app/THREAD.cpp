@@ -80,17 +80,27 @@ void QrThread::WriteLineText(std::string& line) const {
   line += subject;
 }
 
+QrPreparedSubject QrPrepareSubject(std::string_view subject) {
+  QrPreparedSubject prepared;
+  prepared.normalized = QrNormalizeSubject(subject, prepared.wasReply);
+  prepared.hash = QrHashFolded(prepared.normalized);
+  return prepared;
+}
+
 QrThread* QrThreadList::Add(QrArticleNumber number, std::string_view subject) {
-  bool was_reply = false;
-  const std::string_view normalized = QrNormalizeSubject(subject, was_reply);
-  const std::uint32_t hash = QrHashFolded(normalized);
+  return Add(number, QrPrepareSubject(subject));
+}
+
+QrThread* QrThreadList::Add(QrArticleNumber number, const QrPreparedSubject& subject) {
+  const std::string_view normalized = subject.normalized;
+  const std::uint32_t hash = subject.hash;
   QrThread* created = nullptr;
   QrThread* curr_thread = Find(normalized, hash);
   if (curr_thread != nullptr)
     Append(*curr_thread, number);
   else
     curr_thread = created = Create(normalized, hash, number);
-  if (!was_reply) {
+  if (!subject.wasReply) {
     QR_ASSERT(curr_thread != 0);
     curr_thread->replyOnly = false;
   }

@@ -63,6 +63,15 @@ int QrCompareSubjects(std::string_view a, std::string_view b);
 // spaces after it) and trailing spaces removed. `was_reply` says whether a prefix was removed.
 std::string_view QrNormalizeSubject(std::string_view subject, bool& was_reply);
 
+// An article's subject made ready for QrThreadList::Add: normalized (a view into the text it
+// was made from) and hashed. Making it touches no thread list, so a reader can make it ahead.
+struct QrPreparedSubject {
+  std::string_view normalized;
+  std::uint32_t hash = 0;
+  bool wasReply = false;
+};
+QrPreparedSubject QrPrepareSubject(std::string_view subject);
+
 // The threads of one newsgroup, enumerated by index in ascending subject order. New subjects
 // are found through a hash index and the order is settled when the list is next read, so
 // adding an article costs O(1) however many threads the newsgroup has. The threads, their
@@ -75,6 +84,7 @@ class QrThreadList {
 
   // Adds one article; returns the thread created for it, or null when it joined a thread.
   QrThread* Add(QrArticleNumber number, std::string_view subject);
+  QrThread* Add(QrArticleNumber number, const QrPreparedSubject& subject);
 
   std::size_t GetSize() const { return order_.size(); }
   // The thread at `index` in subject order.
@@ -96,7 +106,7 @@ class QrThreadList {
   };
 
   QrArena arena_;
-  QrHashTable<QrThread*> index_;  // every thread, by the hash of its folded subject
+  QrHashTable<QrThread*> index_;          // every thread, by the hash of its folded subject
   mutable std::vector<SortEntry> order_;  // every thread; in subject order while sorted_valid_
   // Buffers of numbers a growing thread left behind, by capacity (4 << slot), each holding
   // the next free one in its first number.

@@ -1,28 +1,32 @@
 // The counting replacement of the global allocation functions: each block carries its size.
+// The counts are atomic, since the reader and the rewrites allocate beside the main thread.
 #include "tests/bench/alloc_count.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
 constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::size_t in_use = 0;
-std::size_t peak = 0;
+std::atomic<std::size_t> in_use{0};
+std::atomic<std::size_t> peak{0};
 
 void* Allocate(std::size_t size) {
   void* block = std::malloc(size + kHeader);
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<std::size_t*>(block) = size;
-  in_use += size;
-  if (in_use > peak) peak = in_use;
+  const std::size_t now_in_use = in_use.fetch_add(size) + size;
+  std::size_t seen = peak.load();
+  while (now_in_use > seen && !peak.compare_exchange_weak(seen, now_in_use)) {
+  }
   return static_cast<char*>(block) + kHeader;
 }
 
 void Free(void* pointer) {
   if (pointer == nullptr) return;
   void* block = static_cast<char*>(pointer) - kHeader;
-  in_use -= *static_cast<std::size_t*>(block);
+  in_use.fetch_sub(*static_cast<std::size_t*>(block));
   std::free(block);
 }
 
@@ -38,7 +42,7 @@ void operator delete[](void* pointer, std::size_t) noexcept { Free(pointer); }
 namespace bench {
 
 std::size_t HeapInUse() { return in_use; }
-void ResetHeapPeak() { peak = in_use; }
+void ResetHeapPeak() { peak = in_use.load(); }
 std::size_t HeapPeak() { return peak; }
 
 }  // namespace bench

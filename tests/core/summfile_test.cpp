@@ -116,6 +116,45 @@ TEST_F(SummaryFileTest, ReadsLinesInPiecesOf131Characters) {
                 {name, 9, "abcdefg"}, {name, 6, "next"}, {name, 5, std::string(129, 's')}}));
 }
 
+// The lines are read ahead in chunks of a few thousand: a summary far longer than one, with
+// headers, long lines in pieces and empty subjects on both sides of the chunks' edges, threads
+// exactly as adding each line's article in turn does.
+TEST_F(SummaryFileTest, ASummaryOfManyChunksThreadsAsLineByLine) {
+  std::string bytes = "\r\n";
+  std::vector<std::pair<std::string, std::vector<std::pair<QrArticleNumber, std::string>>>> groups;
+  QrArticleNumber number = 1;
+  for (int group = 0; group < 7; ++group) {
+    groups.emplace_back("g" + std::to_string(group),
+                        std::vector<std::pair<QrArticleNumber, std::string>>());
+    bytes += "*** " + groups.back().first + "\r\n";
+    for (int article = 0; article < 3000; ++article, ++number) {
+      std::string subject = article % 97 == 0 ? "" : "Re: topic " + std::to_string(article % 613);
+      if (article % 211 == 0) subject += std::string(300, 'x');  // read in pieces
+      bytes += std::to_string(number) + ":" + subject + "\r\n";
+      // Only the first piece of a long line is its subject; the rest are not article lines.
+      groups.back().second.emplace_back(
+          number, subject.substr(0, kSummaryLinePiece - std::to_string(number).size() - 1));
+    }
+  }
+  Read(bytes);
+  ASSERT_EQ(list_.GetCount(), groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    QrGroupSummary expected(groups[g].first, nullptr);
+    for (const auto& [article, subject] : groups[g].second) expected.AddArticle(article, subject);
+    const QrGroupSummary& read = *list_.GetAt(g);
+    EXPECT_EQ(read.name, expected.name);
+    EXPECT_EQ(read.messageCount, expected.messageCount);
+    ASSERT_EQ(read.threads->GetSize(), expected.threads->GetSize()) << read.name;
+    for (std::size_t t = 0; t < read.threads->GetSize(); ++t) {
+      const QrThread& a = *read.threads->GetAt(t);
+      const QrThread& b = *expected.threads->GetAt(t);
+      ASSERT_EQ(a.subject, b.subject);
+      ASSERT_TRUE(a.articles == std::vector<QrArticleNumber>(b.articles.begin(), b.articles.end()));
+      ASSERT_EQ(a.replyOnly, b.replyOnly);
+    }
+  }
+}
+
 TEST_F(SummaryFileTest, ArticleNumbersBeyond32BitsComeBackAsTheyWere) {
   Read(
       "\n*** g\n"

@@ -1,0 +1,128 @@
+// Reading the summary's lines on a worker, in chunks handed to the caller in file order.
+#include "app/SUMMREAD.h"
+
+#include <string>
+#include <system_error>
+
+#include "app/SUMMFILE.h"
+
+namespace {
+
+// A few chunks in flight keep both sides busy; each holds about this much text, and at most
+// this many lines (a file of empty subjects adds lines but no text).
+constexpr std::size_t kChunks = 4;
+constexpr std::size_t kChunkText = 128 * 1024;
+constexpr std::size_t kChunkLines = 4096;
+
+}  // namespace
+
+// Lines whose names and subjects lie in `text`, which never grows beyond its first room, so
+// that the views stay valid.
+struct QrSummaryLineReader::Chunk {
+  std::vector<QrSummaryLine> lines;
+  std::string text;
+};
+
+QrSummaryLineReader::QrSummaryLineReader(os::TextFile& file) : file_(file) {
+  for (std::size_t i = 0; i < kChunks; ++i) {
+    chunks_.push_back(std::make_unique<Chunk>());
+    chunks_.back()->text.reserve(kChunkText + kSummaryLinePiece);
+    free_.push_back(chunks_.back().get());
+  }
+  try {
+    worker_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: Next reads each chunk itself.
+  }
+}
+
+QrSummaryLineReader::~QrSummaryLineReader() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+// Fills `chunk` with the next lines; false once the file has no more.
+bool QrSummaryLineReader::Fill(Chunk& chunk) {
+  chunk.lines.clear();
+  chunk.text.clear();
+  std::string_view piece;
+  while (chunk.text.size() < kChunkText && chunk.lines.size() < kChunkLines) {
+    if (!file_.ReadPiece(piece, kSummaryLinePiece)) return false;
+    if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
+    QrSummaryLine line;
+    std::string_view name, subject;
+    if (QrIsGroupHeader(piece, name)) {
+      line.kind = QrSummaryLine::kHeader;
+      line.name = std::string_view(chunk.text.data() + chunk.text.size(), name.size());
+      chunk.text.append(name);
+    } else if (QrParseArticleLine(piece, line.number, subject)) {
+      line.kind = QrSummaryLine::kArticle;
+      const std::string_view kept(chunk.text.data() + chunk.text.size(), subject.size());
+      chunk.text.append(subject);
+      line.subject = QrPrepareSubject(kept);
+    } else {
+      continue;
+    }
+    chunk.lines.push_back(line);
+  }
+  return true;
+}
+
+QrSummaryLineReader::Chunk* QrSummaryLineReader::TakeFree() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return stopping_ || !free_.empty(); });
+  if (stopping_) return nullptr;
+  Chunk* chunk = free_.back();
+  free_.pop_back();
+  return chunk;
+}
+
+void QrSummaryLineReader::Work() {
+  try {
+    bool more = true;
+    while (more) {
+      Chunk* chunk = TakeFree();
+      if (chunk == nullptr) return;
+      more = Fill(*chunk);
+      std::lock_guard<std::mutex> lock(mutex_);
+      full_.push_back(chunk);
+      changed_.notify_all();
+    }
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure_ = std::current_exception();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  at_end_ = true;
+  changed_.notify_all();
+}
+
+bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
+  if (!worker_.joinable()) {
+    if (at_end_) return false;
+    Chunk& chunk = *chunks_.front();
+    at_end_ = !Fill(chunk);
+    lines = &chunk.lines;
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (given_ != nullptr) {
+    free_.push_back(given_);
+    given_ = nullptr;
+    changed_.notify_all();
+  }
+  changed_.wait(lock, [this] { return !full_.empty() || at_end_; });
+  if (full_.empty()) {
+    if (failure_) std::rethrow_exception(failure_);
+    return false;
+  }
+  given_ = full_.front();
+  full_.pop_front();
+  lines = &given_->lines;
+  return true;
+}

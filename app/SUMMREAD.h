@@ -1,0 +1,59 @@
+// The summary's lines read ahead: a worker reads the file, finds the group headers and the
+// article lines and prepares each subject, while the caller threads the lines already found.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/THREAD.h"
+#include "platform/os/file.h"
+
+// A group header or an article line of the summary, in the reader's keeping.
+struct QrSummaryLine {
+  enum Kind : std::uint8_t { kHeader, kArticle };
+  Kind kind = kHeader;
+  QrArticleNumber number = 0;
+  std::string_view name;      // a header's newsgroup name
+  QrPreparedSubject subject;  // an article's subject
+};
+
+class QrSummaryLineReader {
+ public:
+  // Starts reading the rest of `file`, which is the reader's until it is destroyed.
+  explicit QrSummaryLineReader(os::TextFile& file);
+  QrSummaryLineReader(const QrSummaryLineReader&) = delete;
+  QrSummaryLineReader& operator=(const QrSummaryLineReader&) = delete;
+  // Stops reading, if it has not ended, and waits for the worker.
+  ~QrSummaryLineReader();
+
+  // The next lines in file order, valid until the next call; false once every line was given.
+  // A failure of the worker's own (no memory) is thrown here.
+  bool Next(const std::vector<QrSummaryLine>*& lines);
+
+ private:
+  struct Chunk;
+
+  bool Fill(Chunk& chunk);
+  void Work();
+  Chunk* TakeFree();
+
+  os::TextFile& file_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::vector<Chunk*> free_;
+  std::deque<Chunk*> full_;
+  Chunk* given_ = nullptr;  // the lines the caller holds
+  bool at_end_ = false;     // the worker has read the whole file
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread worker_;  // not running: Next reads the file itself
+};
