@@ -1,6 +1,7 @@
 // Rewriting a file through a temporary file in the same directory, one at a time or in batches.
 #include "app/SAFEWRT.h"
 
+#include <new>
 #include <set>
 #include <system_error>
 
@@ -90,7 +91,13 @@ struct QrRewriteBatch::Job {
 
 QrRewriteBatch::QrRewriteBatch() : outer_(current_batch) { current_batch = this; }
 
-QrRewriteBatch::~QrRewriteBatch() { Finish(); }
+QrRewriteBatch::~QrRewriteBatch() {
+  try {
+    Finish();
+  } catch (...) {
+    // Reporting failed, perhaps during an unwinding; the files themselves are settled.
+  }
+}
 
 QrRewriteBatch* QrRewriteBatch::Current() { return current_batch; }
 
@@ -105,17 +112,24 @@ void QrRewriteBatch::Rewrite(const std::string& path,
 }
 
 void QrRewriteBatch::Run(Job& job) {
-  os::TextFile file;
   const std::string temp_path = TempPathOf(job.path);
-  job.outcome = WriteTemporary(file, temp_path, job.write);
-  if (job.outcome.written)
-    job.outcome = MoveIntoPlace(file, temp_path, job.path, os::MoveFileSyncedLater);
+  try {
+    os::TextFile file;
+    job.outcome = WriteTemporary(file, temp_path, job.write);
+    if (job.outcome.written)
+      job.outcome = MoveIntoPlace(file, temp_path, job.path, os::MoveFileSyncedLater);
+  } catch (const std::bad_alloc&) {
+    // Out of memory on a worker: this file is not rewritten, and the old one stays.
+    os::RemoveFile(temp_path);
+    job.outcome = Failed(QrRewriteStep::kWrite, os::kNoErrorCode);
+  }
   job.write = nullptr;  // and whatever it kept
 }
 
 void QrRewriteBatch::Hand(Job& job) {
-  if (workers_.empty()) StartWorkers();
-  if (workers_.empty()) {  // no thread could be had: the caller does the work itself
+  // A batch of one, as most saves of a few newsgroups are, is done here, without a worker.
+  if (jobs_.size() > 1) StartWorker();
+  if (workers_.empty()) {
     Run(job);
     return;
   }
@@ -126,9 +140,14 @@ void QrRewriteBatch::Hand(Job& job) {
   work_ready_.notify_one();
 }
 
-void QrRewriteBatch::StartWorkers() {
+// One more worker while every one is busy, up to kWorkers.
+void QrRewriteBatch::StartWorker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (workers_.size() >= kWorkers || unfinished_ < workers_.size()) return;
+  }
   try {
-    while (workers_.size() < kWorkers) workers_.emplace_back([this] { Work(); });
+    workers_.emplace_back([this] { Work(); });
   } catch (const std::system_error&) {
     // Those started serve the batch; with none, Hand does the work itself.
   }

@@ -56,7 +56,7 @@ class QrRewriteBatch {
 
   void Hand(Job& job);
   static void Run(Job& job);
-  void StartWorkers();
+  void StartWorker();
   void Work();
   void SyncDirectories();
 

@@ -11,28 +11,33 @@ namespace {
 // A few chunks in flight keep both sides busy; each holds about this much text, and at most
 // this many lines (a file of empty subjects adds lines but no text).
 constexpr std::size_t kChunks = 4;
-constexpr std::size_t kChunkText = 128 * 1024;
+constexpr std::size_t kChunkText = 60 * 1024;
 constexpr std::size_t kChunkLines = 4096;
+// The first chunk is small: most summaries are, and they need neither a worker nor the room.
+constexpr std::size_t kFirstChunkText = 4 * 1024;
 
 }  // namespace
 
-// Lines whose names and subjects lie in `text`, which never grows beyond its first room, so
-// that the views stay valid.
+// Lines whose names and subjects lie in `text`.
 struct QrSummaryLineReader::Chunk {
   std::vector<QrSummaryLine> lines;
   std::string text;
 };
 
-QrSummaryLineReader::QrSummaryLineReader(os::TextFile& file) : file_(file) {
-  for (std::size_t i = 0; i < kChunks; ++i) {
-    chunks_.push_back(std::make_unique<Chunk>());
-    chunks_.back()->text.reserve(kChunkText + kSummaryLinePiece);
+QrSummaryLineReader::QrSummaryLineReader(os::TextFile& file) : file_(file) { AddChunk(); }
+
+void QrSummaryLineReader::AddChunk() { chunks_.push_back(std::make_unique<Chunk>()); }
+
+// Only a summary longer than one chunk is worth a worker; without one, Next reads each chunk.
+void QrSummaryLineReader::StartWorker() {
+  while (chunks_.size() < kChunks) {
+    AddChunk();
     free_.push_back(chunks_.back().get());
   }
   try {
     worker_ = std::thread([this] { Work(); });
   } catch (const std::system_error&) {
-    // No thread to be had: Next reads each chunk itself.
+    // No thread to be had: Next goes on reading each chunk itself.
   }
 }
 
@@ -46,12 +51,14 @@ QrSummaryLineReader::~QrSummaryLineReader() {
   worker_.join();
 }
 
-// Fills `chunk` with the next lines; false once the file has no more.
-bool QrSummaryLineReader::Fill(Chunk& chunk) {
+// Fills `chunk` with the next lines, about `room` characters of them; false once the file has
+// no more. The text's room is taken first, so the lines' views into it stay valid.
+bool QrSummaryLineReader::Fill(Chunk& chunk, std::size_t room) {
   chunk.lines.clear();
   chunk.text.clear();
+  chunk.text.reserve(room + kSummaryLinePiece);
   std::string_view piece;
-  while (chunk.text.size() < kChunkText && chunk.lines.size() < kChunkLines) {
+  while (chunk.text.size() < room && chunk.lines.size() < kChunkLines) {
     if (!file_.ReadPiece(piece, kSummaryLinePiece)) return false;
     if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
     QrSummaryLine line;
@@ -88,7 +95,7 @@ void QrSummaryLineReader::Work() {
     while (more) {
       Chunk* chunk = TakeFree();
       if (chunk == nullptr) return;
-      more = Fill(*chunk);
+      more = Fill(*chunk, kChunkText);
       std::lock_guard<std::mutex> lock(mutex_);
       full_.push_back(chunk);
       changed_.notify_all();
@@ -103,10 +110,19 @@ void QrSummaryLineReader::Work() {
 }
 
 bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
+  if (!started_) {
+    started_ = true;
+    Chunk& first = *chunks_.front();
+    at_end_ = !Fill(first, kFirstChunkText);
+    lines = &first.lines;
+    if (!at_end_) StartWorker();
+    if (worker_.joinable()) given_ = &first;
+    return true;
+  }
   if (!worker_.joinable()) {
     if (at_end_) return false;
     Chunk& chunk = *chunks_.front();
-    at_end_ = !Fill(chunk);
+    at_end_ = !Fill(chunk, kChunkText);
     lines = &chunk.lines;
     return true;
   }

@@ -41,7 +41,9 @@ class QrSummaryLineReader {
  private:
   struct Chunk;
 
-  bool Fill(Chunk& chunk);
+  void AddChunk();
+  void StartWorker();
+  bool Fill(Chunk& chunk, std::size_t room);
   void Work();
   Chunk* TakeFree();
 
@@ -50,7 +52,8 @@ class QrSummaryLineReader {
   std::vector<Chunk*> free_;
   std::deque<Chunk*> full_;
   Chunk* given_ = nullptr;  // the lines the caller holds
-  bool at_end_ = false;     // the worker has read the whole file
+  bool started_ = false;    // the first chunk was read
+  bool at_end_ = false;     // the whole file was read
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::mutex mutex_;
