@@ -57,9 +57,10 @@ bool WriteGroup(os::TextFile& file, const QrGroupSummary& group) {
 
 // ---- group summaries
 
-QrGroupSummary::QrGroupSummary(const std::string& group_name, QrSummaryGroupDoc* owner)
+QrGroupSummary::QrGroupSummary(const std::string& group_name, QrSummaryGroupDoc* owner,
+                               QrThreadDatabaseLoader* loader)
     : name(group_name), threads(std::make_unique<QrThreadList>()), document(owner) {
-  database = std::make_unique<QrThreadDatabase>(name);
+  database = std::make_unique<QrThreadDatabase>(name, loader);
 }
 
 QrGroupSummary::~QrGroupSummary() {
@@ -76,9 +77,22 @@ void QrGroupSummary::AddArticle(QrArticleNumber number, const QrPreparedSubject&
   QrThread* thread = threads->Add(number, subject);
   if (thread == nullptr) return;
   ++threadCount;
-  const int status = database->Lookup(thread->subject, thread->subjectHash);
-  thread->status = static_cast<std::uint8_t>(status);
-  if (status != QrThread::New) thread->selected = status == QrThread::PreviouslyRead;
+  if (database->IsBeingRead())
+    unclassified_.push_back(thread);
+  else
+    Classify(*thread);
+}
+
+void QrGroupSummary::FinishReading() {
+  database->WaitUntilRead();
+  for (QrThread* thread : unclassified_) Classify(*thread);
+  std::vector<QrThread*>().swap(unclassified_);
+}
+
+void QrGroupSummary::Classify(QrThread& thread) const {
+  const int status = database->Lookup(thread.subject, thread.subjectHash);
+  thread.status = static_cast<std::uint8_t>(status);
+  if (status != QrThread::New) thread.selected = status == QrThread::PreviouslyRead;
 }
 
 WIN_DEFINE_CLASS(QrGroupSummaryList, CObject)
@@ -119,12 +133,15 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
   {
     // Reading and parsing go on beside the threading; the reader is done with the file when
     // it goes.
+    QrThreadDatabaseLoader databases;
     QrSummaryLineReader reader(file);
     const std::vector<QrSummaryLine>* lines = nullptr;
     while (reader.Next(lines)) {
       for (const QrSummaryLine& line : *lines) {
         if (line.kind == QrSummaryLine::kHeader) {
-          current = new QrGroupSummary(std::string(line.name), document);
+          // Its database was read while its articles were threaded.
+          if (current != nullptr) current->FinishReading();
+          current = new QrGroupSummary(std::string(line.name), document, &databases);
           list.AddTail(current);
           if (callback != nullptr) callback->GroupStarted(current->name);
         } else if (current != nullptr) {
@@ -132,6 +149,7 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
         }
       }
     }
+    if (current != nullptr) current->FinishReading();
   }
   return file.error() == 0;
 }

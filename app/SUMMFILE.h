@@ -19,7 +19,10 @@ class QrSummaryGroupDoc;
 // One newsgroup of one summary: its threads, classified against its thread database.
 class QrGroupSummary {
  public:
-  QrGroupSummary(const std::string& group_name, QrSummaryGroupDoc* owner);
+  // With a loader, the database is read beside the caller, and the threads created meanwhile
+  // are classified by FinishReading.
+  QrGroupSummary(const std::string& group_name, QrSummaryGroupDoc* owner,
+                 QrThreadDatabaseLoader* loader = nullptr);
   QrGroupSummary(const QrGroupSummary&) = delete;
   QrGroupSummary& operator=(const QrGroupSummary&) = delete;
   ~QrGroupSummary();
@@ -27,6 +30,8 @@ class QrGroupSummary {
   // Counts the article, threads it, and classifies the thread it creates, if any.
   void AddArticle(QrArticleNumber number, std::string_view subject);
   void AddArticle(QrArticleNumber number, const QrPreparedSubject& subject);
+  // Waits for the database and classifies the threads that were waiting for it.
+  void FinishReading();
 
   std::string name;
   std::unique_ptr<QrThreadList> threads;
@@ -36,6 +41,11 @@ class QrGroupSummary {
   std::int32_t threadCount = 0;
   bool viewed = false;
   bool threadWindowOpen = false;
+
+ private:
+  void Classify(QrThread& thread) const;
+
+  std::vector<QrThread*> unclassified_;  // created while the database was being read
 };
 
 // The group summaries of one summary in file order. It holds them; their owner deletes them.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
+#include <system_error>
 
 #include "app/SAFEWRT.h"
 #include "app/THRDSET.h"
@@ -106,11 +108,11 @@ bool Expect(std::string_view text, std::size_t& at, char c) {
 }
 
 // Local midnight at the start of a date; false when the system cannot represent it. The
-// last answer is kept: a file's records mostly share a few dates, and each conversion reads
-// the system's time zone afresh.
+// last answer is kept for each thread (files are read beside the caller too): a file's records
+// mostly share a few dates, and each conversion reads the system's time zone afresh.
 bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::Seconds& time) {
-  static std::int64_t last_year = 0, last_month = 0, last_day = 0;
-  static os::Seconds last_time = -1;
+  thread_local std::int64_t last_year = 0, last_month = 0, last_day = 0;
+  thread_local os::Seconds last_time = -1;
   if (last_time != -1 && year == last_year && month == last_month && day == last_day) {
     time = last_time;
     return true;
@@ -339,7 +341,7 @@ void QrThreadDatabaseIndex::Reset() {
 
 WIN_DEFINE_CLASS(QrThreadDatabase, CObject)
 
-QrThreadDatabase::QrThreadDatabase(const std::string& newsgroup)
+QrThreadDatabase::QrThreadDatabase(const std::string& newsgroup, QrThreadDatabaseLoader* loader)
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadDatabase)) {
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   index.Load();
@@ -348,35 +350,157 @@ QrThreadDatabase::QrThreadDatabase(const std::string& newsgroup)
   else if (index.loaded)
     fileName = index.FileNameOf(newsgroup);
   Trace(*this, "fileName: ", fileName);
-  if (index.loaded) ReadFile();
+  if (index.loaded) ReadFile(loader);
 }
 
 QrThreadDatabase::~QrThreadDatabase() {
+  WaitUntilRead();
   if (modified && QrThreadDatabaseIndex::Instance().loaded) WriteFile();
 }
 
-void QrThreadDatabase::ReadFile() {
+void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
   QrMethodScope scope(*this, "ReadFile");
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   if (index.IsUnreadable(fileName)) return;  // reported when it first failed
   if (!index.MayExist(fileName)) return;     // absent, as opening it would find
   QrDirectoryGuard guard(threadDirectory);
-  os::TextFile file;
+  auto file = std::make_unique<os::TextFile>();
   if (guard.state != QrDirectoryGuard::InPlace) {
     index.DirectoryLost(MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
-  if (!file.Open(fileName, os::File::Mode::kRead)) {
+  if (!file->Open(fileName, os::File::Mode::kRead)) {
     if (IsAbsent(fileName)) return;
     index.MarkUnreadable(fileName);
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
+    QrReportError(file->error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
-  if (!ReadRecords(file)) {
-    index.MarkUnreadable(fileName);
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
+  // Once open, the file is read the same wherever the current directory is.
+  if (loader != nullptr) {
+    loader->Read(*this, std::move(file));
+    loader_ = loader;
+    return;
   }
-  file.Close();
+  const bool read = ReadRecords(*file);
+  FinishRead(read, file->error());
+}
+
+void QrThreadDatabase::FinishRead(bool read, os::ErrorCode error) {
+  if (read) return;
+  QrThreadDatabaseIndex::Instance().MarkUnreadable(fileName);
+  QrReportError(error, MSG_CANNOT_OPEN_THREAD_DB, fileName);
+}
+
+void QrThreadDatabase::WaitUntilRead() {
+  if (loader_ == nullptr) return;
+  os::ErrorCode error = 0;
+  const bool read = loader_->Wait(*this, error);
+  loader_ = nullptr;
+  FinishRead(read, error);
+}
+
+// ---- reading beside the caller
+
+struct QrThreadDatabaseLoader::Job {
+  QrThreadDatabase* database;
+  std::unique_ptr<os::TextFile> file;
+  bool taken = false;  // by the worker
+  bool done = false;
+  bool read = false;
+  os::ErrorCode error = 0;
+};
+
+QrThreadDatabaseLoader::QrThreadDatabaseLoader() = default;
+
+QrThreadDatabaseLoader::~QrThreadDatabaseLoader() {
+  // A reading cut short (by an exception) leaves databases that were never waited for; they
+  // are settled now, while their loader is still there to wait on.
+  std::vector<QrThreadDatabase*> waiting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::unique_ptr<Job>& job : jobs_) waiting.push_back(job->database);
+  }
+  for (QrThreadDatabase* database : waiting) {
+    try {
+      database->WaitUntilRead();
+    } catch (...) {
+      // Its failure went unreported; it is marked unreadable all the same.
+    }
+  }
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void QrThreadDatabaseLoader::Read(QrThreadDatabase& database, std::unique_ptr<os::TextFile> file) {
+  auto job = std::make_unique<Job>();
+  job->database = &database;
+  job->file = std::move(file);
+  if (!worker_.joinable()) {
+    try {
+      worker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: read here and now.
+      ReadOne(*job);
+      job->done = true;
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.push_back(std::move(job));
+  changed_.notify_all();
+}
+
+void QrThreadDatabaseLoader::ReadOne(Job& job) {
+  try {
+    job.read = job.database->ReadRecords(*job.file);
+    job.error = job.file->error();
+  } catch (const std::bad_alloc&) {
+    // Out of memory beside the caller: the file counts as unreadable, so it is reported and
+    // not written over at the save.
+    job.read = false;
+    job.error = os::kNoErrorCode;
+  }
+  job.file.reset();
+}
+
+void QrThreadDatabaseLoader::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    Job* next = nullptr;
+    for (const std::unique_ptr<Job>& job : jobs_) {
+      if (job->done || job->taken) continue;
+      next = job.get();
+      break;
+    }
+    if (next == nullptr) {
+      if (stopping_) return;
+      changed_.wait(lock);
+      continue;
+    }
+    next->taken = true;
+    lock.unlock();
+    ReadOne(*next);
+    lock.lock();
+    next->done = true;
+    changed_.notify_all();
+  }
+}
+
+bool QrThreadDatabaseLoader::Wait(QrThreadDatabase& database, os::ErrorCode& error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (auto job = jobs_.begin(); job != jobs_.end(); ++job) {
+    if ((*job)->database != &database) continue;
+    changed_.wait(lock, [&] { return (*job)->done; });
+    const bool read = (*job)->read;
+    error = (*job)->error;
+    jobs_.erase(job);
+    return read;
+  }
+  return true;
 }
 
 bool QrThreadDatabase::ReadRecords(os::TextFile& file) {

@@ -2,10 +2,14 @@
 // in tab-separated files in the thread directory, with Index.TDB numbering the newsgroups.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/ARENA.h"
@@ -16,6 +20,7 @@
 #include "platform/os/file.h"
 
 class QrRewriteBatch;
+class QrThreadDatabaseLoader;
 
 struct QrThreadRecord {
   os::Seconds time = 0;   // for a record read from a file, local midnight of its date
@@ -101,10 +106,17 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   WIN_DECLARE_CLASS(QrThreadDatabase);
 
  public:
-  explicit QrThreadDatabase(const std::string& newsgroup);
+  // With a loader, the file is opened now and its records are read by the loader's worker:
+  // WaitUntilRead must come before the database is looked into.
+  explicit QrThreadDatabase(const std::string& newsgroup, QrThreadDatabaseLoader* loader = nullptr);
   QrThreadDatabase(const QrThreadDatabase&) = delete;
   QrThreadDatabase& operator=(const QrThreadDatabase&) = delete;
   ~QrThreadDatabase() override;
+
+  // Waits for a file a loader reads, and reports a failure to read it as reading it at once
+  // would have. Nothing for a database read at once.
+  void WaitUntilRead();
+  bool IsBeingRead() const { return loader_ != nullptr; }
 
   // 0 when no record has exactly this subject, else 1 when the first one is marked read and
   // 2 otherwise.
@@ -131,7 +143,8 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   std::uint32_t Find(std::string_view subject, std::uint32_t folded_hash) const;
   // Adds a record, its subject copied into the database's own keeping.
   void Append(const QrThreadRecord& record, std::uint32_t folded_hash);
-  void ReadFile();
+  void ReadFile(QrThreadDatabaseLoader* loader);
+  void FinishRead(bool read, os::ErrorCode error);
   void WriteFile();
   void HandToBatch(QrRewriteBatch& batch, const std::string& path, os::Seconds now);
   static bool WriteRecordLines(os::TextFile& file, const std::vector<QrThreadRecord>& records,
@@ -139,6 +152,35 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   // Notes a written file in the index, or reports why it could not be written.
   static void FinishWrite(const std::string& file_name, bool written, os::ErrorCode error);
 
-  QrSubjectIndex subject_index_;  // first record of each subject, by its folded hash
-  QrArena subjects_;              // the records' subjects, one piece each
+  QrSubjectIndex subject_index_;              // first record of each subject, by its folded hash
+  QrArena subjects_;                          // the records' subjects, one piece each
+  QrThreadDatabaseLoader* loader_ = nullptr;  // while it reads the file
+};
+
+// Reads newsgroup files beside the caller, one after another, so that a summary's next
+// newsgroup can be threaded while its database is read. It is done with every file when it
+// goes; the databases it reads must be waited for before then.
+class QrThreadDatabaseLoader {
+ public:
+  QrThreadDatabaseLoader();
+  QrThreadDatabaseLoader(const QrThreadDatabaseLoader&) = delete;
+  QrThreadDatabaseLoader& operator=(const QrThreadDatabaseLoader&) = delete;
+  ~QrThreadDatabaseLoader();
+
+  // Reads the records of `file`, open, into `database`.
+  void Read(QrThreadDatabase& database, std::unique_ptr<os::TextFile> file);
+  // Waits until `database` is read: true when it was, else false with the file's error.
+  bool Wait(QrThreadDatabase& database, os::ErrorCode& error);
+
+ private:
+  struct Job;
+
+  static void ReadOne(Job& job);
+  void Work();
+
+  std::vector<std::unique_ptr<Job>> jobs_;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread worker_;
 };

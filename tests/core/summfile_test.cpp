@@ -197,6 +197,35 @@ TEST_F(SummaryFileTest, NewThreadsAreClassifiedByTheFirstRecordOfTheirSubject) {
   EXPECT_EQ(threads.GetAt(2)->articles, (std::vector<QrArticleNumber>{1, 5, 6}));
 }
 
+// Each newsgroup's database is read while its articles are threaded: every newsgroup is
+// classified by its own file, and one that cannot be read is reported once, in its turn.
+TEST_F(SummaryFileTest, EachNewsgroupIsClassifiedByItsOwnDatabaseReadBesideTheThreading) {
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "Index.TDB"),
+                       "Newsgroup\tIndex\r\na\t1\r\nb\t2\r\nc\t3\r\n");
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "00000001.TDB"),
+                       "Date\tMarked\tSubject\r\n2026-01-01\tR\tx\r\n");
+  ASSERT_TRUE(os::CreateDir(os::JoinPath(threadDirectory, "00000002.TDB")));  // unreadable
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "00000003.TDB"),
+                       "Date\tMarked\tSubject\r\n2026-01-01\tS\tx\r\n");
+  test::BoxRecorder boxes;
+  Read("\n*** a\n1:x\n2:y\n*** b\n3:x\n*** c\n4:x\n5:Re: x\n");
+  ASSERT_EQ(list_.GetCount(), 3u);
+  const struct {
+    std::size_t group;
+    std::uint8_t status_of_x;
+  } expected[] = {{0, QrThread::PreviouslyRead}, {1, QrThread::New}, {2, QrThread::Skipped}};
+  for (const auto& e : expected) {
+    const QrThreadList& threads = *list_.GetAt(e.group)->threads;
+    EXPECT_EQ(threads.GetAt(0)->subject, "x");
+    EXPECT_EQ(threads.GetAt(0)->status, e.status_of_x) << list_.GetAt(e.group)->name;
+    EXPECT_EQ(list_.GetAt(e.group)->database->IsBeingRead(), false);
+  }
+  EXPECT_EQ(list_.GetAt(0)->threads->GetAt(1)->status, QrThread::New);  // y
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0].rfind("Could not open thread database file 00000002.TDB.", 0), 0u)
+      << boxes.texts()[0];
+}
+
 TEST_F(SummaryFileTest, WritesThePiecesWithCrLfLineEnds) {
   Read("\n*** g\n12:Re: Hello\n13:hello\n*** h\n1:x\n");
   EXPECT_EQ(WriteReduced(), "\r\n*** g\r\n12:Hello\r\n13:Hello\r\n\r\n*** h\r\n1:x\r\n");
