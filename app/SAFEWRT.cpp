@@ -87,6 +87,7 @@ struct QrRewriteBatch::Job {
   std::function<bool(os::TextFile&)> write;
   Done done;
   Outcome outcome;
+  bool finished = false;  // written, or failed
 };
 
 QrRewriteBatch::QrRewriteBatch() : outer_(current_batch) { current_batch = this; }
@@ -131,6 +132,7 @@ void QrRewriteBatch::Hand(Job& job) {
   if (jobs_.size() > 1) StartWorker();
   if (workers_.empty()) {
     Run(job);
+    job.finished = true;
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
@@ -163,9 +165,19 @@ void QrRewriteBatch::Work() {
     lock.unlock();
     Run(job);
     lock.lock();
+    job.finished = true;
     --unfinished_;
     job_finished_.notify_all();
   }
+}
+
+void QrRewriteBatch::WaitFor(const std::string& path) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  job_finished_.wait(lock, [&] {
+    for (const std::unique_ptr<Job>& job : jobs_)
+      if (!job->finished && job->path == path) return false;
+    return true;
+  });
 }
 
 void QrRewriteBatch::Finish() {

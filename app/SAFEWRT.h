@@ -47,6 +47,9 @@ class QrRewriteBatch {
   // Rewrites `path`, a full path, as QrWriteReplacing does; `done` hears how it ended. `write`
   // runs on a worker, so it must hold whatever it writes, and touch nothing the caller uses.
   void Rewrite(const std::string& path, const std::function<bool(os::TextFile&)>& write, Done done);
+  // Waits until every rewrite of `path` handed over is done, so that reading the file now finds
+  // what was handed over.
+  void WaitFor(const std::string& path);
   // Waits for every rewrite to be on the disk, then tells each one's `done`, in the order they
   // were handed over. Only the first call does anything.
   void Finish();

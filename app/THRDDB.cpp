@@ -369,6 +369,7 @@ void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
     index.DirectoryLost(MSG_CANNOT_OPEN_THREAD_DB, fileName);
     return;
   }
+  WaitForRewrite();
   if (!file->Open(fileName, os::File::Mode::kRead)) {
     if (IsAbsent(fileName)) return;
     index.MarkUnreadable(fileName);
@@ -383,6 +384,15 @@ void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
   }
   const bool read = ReadRecords(*file);
   FinishRead(read, file->error());
+}
+
+// A save rewrites a newsgroup's file beside it; a newsgroup the summary lists again reads the
+// file only once that rewrite is done, and so keeps the marks of the listing before.
+void QrThreadDatabase::WaitForRewrite() const {
+  QrRewriteBatch* batch = QrRewriteBatch::Current();
+  std::string directory;
+  if (batch != nullptr && os::GetCurrentDir(directory))
+    batch->WaitFor(os::JoinPath(directory, fileName));
 }
 
 void QrThreadDatabase::FinishRead(bool read, os::ErrorCode error) {
@@ -612,6 +622,8 @@ void QrThreadDatabase::HandToBatch(QrRewriteBatch& batch, const std::string& pat
       [file_name = fileName](bool written, os::ErrorCode error, QrRewriteStep) {
         FinishWrite(file_name, written, error);
       });
+  // From now on the file may be there: a newsgroup listed again reads it (WaitForRewrite).
+  QrThreadDatabaseIndex::Instance().NoteWritten(fileName);
 }
 
 void QrThreadDatabase::FinishWrite(const std::string& file_name, bool written,

@@ -144,6 +144,7 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   // Adds a record, its subject copied into the database's own keeping.
   void Append(const QrThreadRecord& record, std::uint32_t folded_hash);
   void ReadFile(QrThreadDatabaseLoader* loader);
+  void WaitForRewrite() const;
   void FinishRead(bool read, os::ErrorCode error);
   void WriteFile();
   void HandToBatch(QrRewriteBatch& batch, const std::string& path, os::Seconds now);

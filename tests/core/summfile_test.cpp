@@ -226,6 +226,19 @@ TEST_F(SummaryFileTest, EachNewsgroupIsClassifiedByItsOwnDatabaseReadBesideTheTh
       << boxes.texts()[0];
 }
 
+// A newsgroup listed more than once has one file: each listing's save reads what the one
+// before it wrote, so the marks of every listing are kept.
+TEST_F(SummaryFileTest, ANewsgroupListedOftenKeepsTheMarksOfEveryListing) {
+  std::string bytes = "\n";
+  for (int i = 0; i < 24; ++i)
+    bytes += "*** a\n" + std::to_string(i) + ":subject " + std::to_string(i) + "\n";
+  Read(bytes);
+  for (QrGroupSummary* group : list_) group->viewed = true;
+  WriteReduced();
+  QrThreadDatabase marks("a");
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(marks.Lookup("subject " + std::to_string(i)), 2) << i;
+}
+
 TEST_F(SummaryFileTest, WritesThePiecesWithCrLfLineEnds) {
   Read("\n*** g\n12:Re: Hello\n13:hello\n*** h\n1:x\n");
   EXPECT_EQ(WriteReduced(), "\r\n*** g\r\n12:Hello\r\n13:Hello\r\n\r\n*** h\r\n1:x\r\n");
