@@ -14,7 +14,7 @@ constexpr std::size_t kChunks = 4;
 constexpr std::size_t kChunkText = 60 * 1024;
 constexpr std::size_t kChunkLines = 4096;
 // The first chunk is small: most summaries are, and they need neither a worker nor the room.
-constexpr std::size_t kFirstChunkText = 4 * 1024;
+constexpr std::size_t kFirstChunkText = 1024;
 
 }  // namespace
 
