@@ -161,7 +161,7 @@ void QrRewriteBatch::Work() {
     work_ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
     if (waiting_.empty()) return;
     Job& job = *waiting_.front();
-    waiting_.pop_front();
+    waiting_.erase(waiting_.begin());
     lock.unlock();
     Run(job);
     lock.lock();

@@ -3,7 +3,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,7 +63,7 @@ class QrRewriteBatch {
   void SyncDirectories();
 
   std::vector<std::unique_ptr<Job>> jobs_;  // in the order handed over
-  std::deque<Job*> waiting_;
+  std::vector<Job*> waiting_;               // a few, oldest first (a deque takes memory even empty)
   std::size_t unfinished_ = 0;
   bool stopping_ = false;
   bool finished_ = false;

@@ -18,20 +18,12 @@ constexpr std::size_t kFirstChunkText = 1024;
 
 }  // namespace
 
-// Lines whose names and subjects lie in `text`.
-struct QrSummaryLineReader::Chunk {
-  std::vector<QrSummaryLine> lines;
-  std::string text;
-};
-
-QrSummaryLineReader::QrSummaryLineReader(os::TextFile& file) : file_(file) { AddChunk(); }
-
-void QrSummaryLineReader::AddChunk() { chunks_.push_back(std::make_unique<Chunk>()); }
+QrSummaryLineReader::QrSummaryLineReader(os::TextFile& file) : file_(file) {}
 
 // Only a summary longer than one chunk is worth a worker; without one, Next reads each chunk.
 void QrSummaryLineReader::StartWorker() {
-  while (chunks_.size() < kChunks) {
-    AddChunk();
+  while (chunks_.size() + 1 < kChunks) {
+    chunks_.push_back(std::make_unique<Chunk>());
     free_.push_back(chunks_.back().get());
   }
   try {
@@ -57,6 +49,9 @@ bool QrSummaryLineReader::Fill(Chunk& chunk, std::size_t room) {
   chunk.lines.clear();
   chunk.text.clear();
   chunk.text.reserve(room + kSummaryLinePiece);
+  // A full chunk takes room for its lines at once rather than growing to it a step at a time;
+  // the small first one grows only as far as it needs.
+  if (room == kChunkText) chunk.lines.reserve(kChunkLines);
   std::string_view piece;
   while (chunk.text.size() < room && chunk.lines.size() < kChunkLines) {
     if (!file_.ReadPiece(piece, kSummaryLinePiece)) return false;
@@ -112,7 +107,7 @@ void QrSummaryLineReader::Work() {
 bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
   if (!started_) {
     started_ = true;
-    Chunk& first = *chunks_.front();
+    Chunk& first = first_chunk_;
     at_end_ = !Fill(first, kFirstChunkText);
     lines = &first.lines;
     if (!at_end_) StartWorker();
@@ -121,7 +116,7 @@ bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
   }
   if (!worker_.joinable()) {
     if (at_end_) return false;
-    Chunk& chunk = *chunks_.front();
+    Chunk& chunk = first_chunk_;
     at_end_ = !Fill(chunk, kChunkText);
     lines = &chunk.lines;
     return true;
@@ -138,7 +133,7 @@ bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
     return false;
   }
   given_ = full_.front();
-  full_.pop_front();
+  full_.erase(full_.begin());
   lines = &given_->lines;
   return true;
 }

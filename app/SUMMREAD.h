@@ -5,10 +5,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -39,21 +39,25 @@ class QrSummaryLineReader {
   bool Next(const std::vector<QrSummaryLine>*& lines);
 
  private:
-  struct Chunk;
+  // Lines whose names and subjects lie in `text`.
+  struct Chunk {
+    std::vector<QrSummaryLine> lines;
+    std::string text;
+  };
 
-  void AddChunk();
   void StartWorker();
   bool Fill(Chunk& chunk, std::size_t room);
   void Work();
   Chunk* TakeFree();
 
   os::TextFile& file_;
-  std::vector<std::unique_ptr<Chunk>> chunks_;
+  Chunk first_chunk_;                           // read by the caller; the only one of a small file
+  std::vector<std::unique_ptr<Chunk>> chunks_;  // the worker's others
   std::vector<Chunk*> free_;
-  std::deque<Chunk*> full_;
-  Chunk* given_ = nullptr;  // the lines the caller holds
-  bool started_ = false;    // the first chunk was read
-  bool at_end_ = false;     // the whole file was read
+  std::vector<Chunk*> full_;  // oldest first (a deque takes memory even empty)
+  Chunk* given_ = nullptr;    // the lines the caller holds
+  bool started_ = false;      // the first chunk was read
+  bool at_end_ = false;       // the whole file was read
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::mutex mutex_;
