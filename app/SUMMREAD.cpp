@@ -105,20 +105,16 @@ void QrSummaryLineReader::Work() {
 }
 
 bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
-  if (!started_) {
-    started_ = true;
-    Chunk& first = first_chunk_;
-    at_end_ = !Fill(first, kFirstChunkText);
-    lines = &first.lines;
-    if (!at_end_) StartWorker();
-    if (worker_.joinable()) given_ = &first;
-    return true;
-  }
+  // Until a worker runs, the caller reads each chunk itself, the first one small.
   if (!worker_.joinable()) {
     if (at_end_) return false;
-    Chunk& chunk = first_chunk_;
-    at_end_ = !Fill(chunk, kChunkText);
-    lines = &chunk.lines;
+    at_end_ = !Fill(first_chunk_, started_ ? kChunkText : kFirstChunkText);
+    lines = &first_chunk_.lines;
+    if (!started_ && !at_end_) {
+      StartWorker();
+      if (worker_.joinable()) given_ = &first_chunk_;
+    }
+    started_ = true;
     return true;
   }
   std::unique_lock<std::mutex> lock(mutex_);
