@@ -42,11 +42,11 @@ bool WriteThread(os::TextFile& file, const QrGroupSummary& group, const QrThread
   return true;
 }
 
-bool WriteGroup(os::TextFile& file, const QrGroupSummary& group) {
+bool WriteGroup(os::TextFile& file, const QrGroupSummary& group, QrThreadDatabase& marks) {
   if (!QrWriteGroupStart(file, group.name)) return false;
-  // Destroyed on every way out, so the marks recorded so far are written.
-  QrThreadDatabase marks(group.name);
   const QrThreadList& threads = *group.threads;
+  threads.Sort();  // while the database may still be being read
+  marks.WaitUntilRead();
   if (group.viewed) marks.ExpectMarks(threads.GetSize());
   for (std::size_t i = 0; i < threads.GetSize(); ++i)
     if (!WriteThread(file, group, *threads.GetAt(i), marks)) return false;
@@ -184,8 +184,20 @@ bool QrWriteGroupEnd(os::TextFile& file) { return file.WriteString("\n"); }
 
 bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list) {
   // The newsgroups' database files are all on the disk, or reported, when this returns.
-  QrRewriteBatch databases;
-  for (const QrGroupSummary* group : list)
-    if (!WriteGroup(file, *group)) return false;
+  QrRewriteBatch rewrites;
+  // Each newsgroup's database is read afresh while the one before it is written.
+  QrThreadDatabaseLoader reads;
+  // Destroyed on every way out, so the marks recorded so far are written.
+  std::unique_ptr<QrThreadDatabase> marks;
+  for (auto group = list.begin(); group != list.end(); ++group) {
+    if (marks == nullptr) marks = std::make_unique<QrThreadDatabase>((*group)->name, &reads);
+    std::unique_ptr<QrThreadDatabase> next_marks;
+    const auto next = std::next(group);
+    // A file is read ahead only when it is not the one this newsgroup is about to rewrite.
+    if (next != list.end() && QrThreadDatabase::FileNameFor((*next)->name) != marks->fileName)
+      next_marks = std::make_unique<QrThreadDatabase>((*next)->name, &reads);
+    if (!WriteGroup(file, **group, *marks)) return false;
+    marks = std::move(next_marks);
+  }
   return true;
 }

@@ -342,15 +342,16 @@ void QrThreadDatabaseIndex::Reset() {
 WIN_DEFINE_CLASS(QrThreadDatabase, CObject)
 
 QrThreadDatabase::QrThreadDatabase(const std::string& newsgroup, QrThreadDatabaseLoader* loader)
-    : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadDatabase)) {
+    : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadDatabase)), fileName(FileNameFor(newsgroup)) {
+  Trace(*this, "fileName: ", fileName);
+  if (QrThreadDatabaseIndex::Instance().loaded) ReadFile(loader);
+}
+
+std::string QrThreadDatabase::FileNameFor(const std::string& newsgroup) {
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   index.Load();
-  if (newsgroup.empty())
-    fileName = kGlobalFileName;
-  else if (index.loaded)
-    fileName = index.FileNameOf(newsgroup);
-  Trace(*this, "fileName: ", fileName);
-  if (index.loaded) ReadFile(loader);
+  if (newsgroup.empty()) return kGlobalFileName;
+  return index.loaded ? index.FileNameOf(newsgroup) : std::string();
 }
 
 QrThreadDatabase::~QrThreadDatabase() {

@@ -113,6 +113,10 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   QrThreadDatabase& operator=(const QrThreadDatabase&) = delete;
   ~QrThreadDatabase() override;
 
+  // The file a database of `newsgroup` reads and writes, as its constructor names it (handing
+  // out the next number to a newsgroup new to the index); empty while the index is not loaded.
+  static std::string FileNameFor(const std::string& newsgroup);
+
   // Waits for a file a loader reads, and reports a failure to read it as reading it at once
   // would have. Nothing for a database read at once.
   void WaitUntilRead();

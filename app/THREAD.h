@@ -86,6 +86,9 @@ class QrThreadList {
   QrThread* Add(QrArticleNumber number, std::string_view subject);
   QrThread* Add(QrArticleNumber number, const QrPreparedSubject& subject);
 
+  // Settles the subject order now rather than when the threads are next read.
+  void Sort() const { SortIfNeeded(); }
+
   std::size_t GetSize() const { return order_.size(); }
   // The thread at `index` in subject order.
   QrThread* GetAt(std::size_t index) const;

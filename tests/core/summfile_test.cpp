@@ -227,16 +227,23 @@ TEST_F(SummaryFileTest, EachNewsgroupIsClassifiedByItsOwnDatabaseReadBesideTheTh
 }
 
 // A newsgroup listed more than once has one file: each listing's save reads what the one
-// before it wrote, so the marks of every listing are kept.
+// before it wrote, so the marks of every listing are kept. Listed one after another, and
+// taking turns with another newsgroup, whose file the save reads ahead meanwhile.
 TEST_F(SummaryFileTest, ANewsgroupListedOftenKeepsTheMarksOfEveryListing) {
-  std::string bytes = "\n";
-  for (int i = 0; i < 24; ++i)
-    bytes += "*** a\n" + std::to_string(i) + ":subject " + std::to_string(i) + "\n";
-  Read(bytes);
-  for (QrGroupSummary* group : list_) group->viewed = true;
-  WriteReduced();
-  QrThreadDatabase marks("a");
-  for (int i = 0; i < 24; ++i) EXPECT_EQ(marks.Lookup("subject " + std::to_string(i)), 2) << i;
+  const std::vector<std::vector<std::string>> turns = {{"a"}, {"b", "c"}};
+  for (const std::vector<std::string>& names : turns) {
+    std::string bytes = "\n";
+    for (int i = 0; i < 24; ++i)
+      bytes += "*** " + names[i % names.size()] + "\n" + std::to_string(i) + ":subject " +
+               std::to_string(i) + "\n";
+    Read(bytes);
+    for (QrGroupSummary* group : list_) group->viewed = true;
+    WriteReduced();
+    for (int i = 0; i < 24; ++i) {
+      QrThreadDatabase marks(names[i % names.size()]);
+      EXPECT_EQ(marks.Lookup("subject " + std::to_string(i)), 2) << marks.fileName << " " << i;
+    }
+  }
 }
 
 TEST_F(SummaryFileTest, WritesThePiecesWithCrLfLineEnds) {
