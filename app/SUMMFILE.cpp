@@ -141,11 +141,11 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
         if (line.kind == QrSummaryLine::kHeader) {
           // Its database was read while its articles were threaded.
           if (current != nullptr) current->FinishReading();
-          current = new QrGroupSummary(std::string(line.name), document, &databases);
+          current = new QrGroupSummary(std::string(line.name()), document, &databases);
           list.AddTail(current);
           if (callback != nullptr) callback->GroupStarted(current->name);
         } else if (current != nullptr) {
-          current->AddArticle(line.number, line.subject);
+          current->AddArticle(line.number, line.subject());
         }
       }
     }

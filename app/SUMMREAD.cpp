@@ -60,13 +60,18 @@ bool QrSummaryLineReader::Fill(Chunk& chunk, std::size_t room) {
     std::string_view name, subject;
     if (QrIsGroupHeader(piece, name)) {
       line.kind = QrSummaryLine::kHeader;
-      line.name = std::string_view(chunk.text.data() + chunk.text.size(), name.size());
+      line.text = chunk.text.data() + chunk.text.size();
+      line.size = static_cast<std::uint32_t>(name.size());
       chunk.text.append(name);
     } else if (QrParseArticleLine(piece, line.number, subject)) {
       line.kind = QrSummaryLine::kArticle;
       const std::string_view kept(chunk.text.data() + chunk.text.size(), subject.size());
       chunk.text.append(subject);
-      line.subject = QrPrepareSubject(kept);
+      const QrPreparedSubject prepared = QrPrepareSubject(kept);
+      line.text = prepared.normalized.data();
+      line.size = static_cast<std::uint32_t>(prepared.normalized.size());
+      line.hash = prepared.hash;
+      line.wasReply = prepared.wasReply;
     } else {
       continue;
     }

@@ -16,13 +16,22 @@
 #include "app/THREAD.h"
 #include "platform/os/file.h"
 
-// A group header or an article line of the summary, in the reader's keeping.
+// A group header or an article line of the summary, in the reader's keeping. It is kept small:
+// a million of them pass from the reader's thread to the caller's.
 struct QrSummaryLine {
   enum Kind : std::uint8_t { kHeader, kArticle };
-  Kind kind = kHeader;
+
+  // A header's newsgroup name.
+  std::string_view name() const { return std::string_view(text, size); }
+  // An article's subject, normalized and hashed.
+  QrPreparedSubject subject() const { return QrPreparedSubject{name(), hash, wasReply}; }
+
   QrArticleNumber number = 0;
-  std::string_view name;      // a header's newsgroup name
-  QrPreparedSubject subject;  // an article's subject
+  const char* text = nullptr;  // the name or the normalized subject
+  std::uint32_t size = 0;
+  std::uint32_t hash = 0;
+  Kind kind = kHeader;
+  bool wasReply = false;
 };
 
 class QrSummaryLineReader {
