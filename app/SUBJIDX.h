@@ -35,6 +35,18 @@ class QrHashTable {
     }
   }
 
+  // Asks for the slot where a search for `hash` starts to be brought into the cache.
+  void PrefetchSlot(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+  // The value in that slot when its hash is `hash`, else Value(): a likely match, found
+  // without a search, whose text can be asked for ahead.
+  Value PeekSlot(std::uint32_t hash) const {
+    if (slots_.empty()) return Value();
+    const Slot& slot = slots_[hash & (slots_.size() - 1)];
+    return slot.hash == hash ? slot.value : Value();
+  }
+
   // Stores `value` under `hash`; the caller has checked that its text is not yet stored.
   void Insert(std::uint32_t hash, Value value) {
     if ((used_ + 1) * 3 > slots_.size() * 2) Grow();

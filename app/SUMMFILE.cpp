@@ -53,6 +53,17 @@ bool WriteGroup(os::TextFile& file, const QrGroupSummary& group, QrThreadDatabas
   return QrWriteGroupEnd(file);
 }
 
+// Threading an article costs two cache misses, its index slot and then its thread. Asking for
+// the slots of articles further on and the threads of nearer ones lets the misses overlap.
+constexpr std::size_t kSlotsAhead = 16;
+constexpr std::size_t kThreadsAhead = 6;
+
+void PrefetchAhead(const QrThreadList& threads, const std::vector<QrSummaryLine>& lines,
+                   std::size_t at) {
+  if (at + kSlotsAhead < lines.size()) threads.PrefetchSlot(lines[at + kSlotsAhead].hash);
+  if (at + kThreadsAhead < lines.size()) threads.PrefetchThread(lines[at + kThreadsAhead].hash);
+}
+
 }  // namespace
 
 // ---- group summaries
@@ -137,7 +148,9 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
     QrSummaryLineReader reader(file);
     const std::vector<QrSummaryLine>* lines = nullptr;
     while (reader.Next(lines)) {
-      for (const QrSummaryLine& line : *lines) {
+      for (std::size_t i = 0; i < lines->size(); ++i) {
+        const QrSummaryLine& line = (*lines)[i];
+        if (current != nullptr) PrefetchAhead(*current->threads, *lines, i);
         if (line.kind == QrSummaryLine::kHeader) {
           // Its database was read while its articles were threaded.
           if (current != nullptr) current->FinishReading();

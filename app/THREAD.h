@@ -86,6 +86,14 @@ class QrThreadList {
   QrThread* Add(QrArticleNumber number, std::string_view subject);
   QrThread* Add(QrArticleNumber number, const QrPreparedSubject& subject);
 
+  // Hints that an article whose subject hashes to `hash` comes soon: the index slot where its
+  // search starts, or the thread that slot names, is brought into the cache. Nothing else
+  // changes.
+  void PrefetchSlot(std::uint32_t hash) const { index_.PrefetchSlot(hash); }
+  void PrefetchThread(std::uint32_t hash) const {
+    if (const QrThread* thread = index_.PeekSlot(hash)) __builtin_prefetch(thread);
+  }
+
   // Settles the subject order now rather than when the threads are next read.
   void Sort() const { SortIfNeeded(); }
 
