@@ -65,13 +65,14 @@ bool QrSummaryLineReader::Fill(Chunk& chunk, std::size_t room) {
       chunk.text.append(name);
     } else if (QrParseArticleLine(piece, line.number, subject)) {
       line.kind = QrSummaryLine::kArticle;
-      const std::string_view kept(chunk.text.data() + chunk.text.size(), subject.size());
-      chunk.text.append(subject);
-      const QrPreparedSubject prepared = QrPrepareSubject(kept);
-      line.text = prepared.normalized.data();
+      // Prepared where it was read, and only what threading needs is kept: reading the copy
+      // back at once would wait for the copy's memory, which the caller's thread had last.
+      const QrPreparedSubject prepared = QrPrepareSubject(subject);
+      line.text = chunk.text.data() + chunk.text.size();
       line.size = static_cast<std::uint32_t>(prepared.normalized.size());
       line.hash = prepared.hash;
       line.wasReply = prepared.wasReply;
+      chunk.text.append(prepared.normalized);
     } else {
       continue;
     }
