@@ -23,6 +23,14 @@ constexpr const char* kGlobalFileName = "Global.TDB";
 constexpr const char* kIndexHeader = "Newsgroup\tIndex\n";
 constexpr const char* kDatabaseHeader = "Date\tMarked\tSubject\n";
 constexpr os::Seconds kSecondsPerDay = 86400;
+// Handing a file to the loader and waiting for it costs two thread switches: more than reading
+// a file smaller than this one here and now.
+constexpr std::uint64_t kSmallestFileReadBeside = 32 * 1024;
+
+bool IsWorthReadingBeside(os::TextFile& file) {
+  std::uint64_t size = 0;
+  return file.GetSize(size) && size >= kSmallestFileReadBeside;
+}
 
 // One whole line without its line feed, however long; false at the end of the file or on a
 // read error (then file.error() is not 0). A line that lies whole in the file's buffer is not
@@ -378,7 +386,7 @@ void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
     return;
   }
   // Once open, the file is read the same wherever the current directory is.
-  if (loader != nullptr) {
+  if (loader != nullptr && IsWorthReadingBeside(*file)) {
     loader->Read(*this, std::move(file));
     loader_ = loader;
     return;

@@ -31,6 +31,7 @@ class File {
   bool Write(const void* data, std::size_t size);
   bool Seek(std::int64_t offset);
   bool SeekToEnd();
+  bool GetSize(std::uint64_t& size);
   // Waits until what was written is on the disk itself, not only in the system's cache.
   bool Sync();
   bool Close();
@@ -66,6 +67,8 @@ class TextFile {
   bool SeekToEnd();
   // Rewinds a file opened for reading to its start.
   bool SeekToStart();
+  // The size in bytes of a file opened for reading, however much of it was read.
+  bool GetSize(std::uint64_t& size);
   bool WriteString(std::string_view text);
   // Reads at most `max_chars` characters, stopping after a line break, which ends `piece` as
   // "\n". Returns false at the end of the file with nothing read, or on a read error (then

@@ -1,5 +1,6 @@
 // Unbuffered files on POSIX.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,13 @@ bool File::Seek(std::int64_t offset) {
 
 bool File::SeekToEnd() {
   if (::lseek(static_cast<int>(handle_), 0, SEEK_END) < 0) return Fail();
+  return true;
+}
+
+bool File::GetSize(std::uint64_t& size) {
+  struct stat facts;
+  if (::fstat(static_cast<int>(handle_), &facts) != 0) return Fail();
+  size = static_cast<std::uint64_t>(facts.st_size);
   return true;
 }
 

@@ -67,6 +67,13 @@ bool File::SeekToEnd() {
   return true;
 }
 
+bool File::GetSize(std::uint64_t& size) {
+  LARGE_INTEGER bytes;
+  if (!::GetFileSizeEx(AsHandle(handle_), &bytes)) return Fail();
+  size = static_cast<std::uint64_t>(bytes.QuadPart);
+  return true;
+}
+
 bool File::Sync() {
   if (!::FlushFileBuffers(AsHandle(handle_))) return Fail();
   return true;

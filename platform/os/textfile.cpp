@@ -57,6 +57,18 @@ bool TextFile::SeekToEnd() {
   return true;
 }
 
+bool TextFile::GetSize(std::uint64_t& size) {
+  if (in_memory_) {
+    size = memory_bytes_.size();
+    return true;
+  }
+  if (!file_.GetSize(size)) {
+    error_ = file_.error();
+    return false;
+  }
+  return true;
+}
+
 bool TextFile::SeekToStart() {
   read_end_ = 0;
   read_pos_ = 0;

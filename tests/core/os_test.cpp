@@ -65,8 +65,8 @@ std::vector<std::string> ExpectedPieces(const std::string& bytes, std::size_t ma
 }
 
 // Pieces taken in place and pieces assembled across the buffer's end must be the same, from a
-// file and from the same bytes in memory; line breaks fall at random against the buffer's and
-// the pieces' boundaries.
+// file and from the same bytes in memory, and so must the size; line breaks fall at random
+// against the buffer's and the pieces' boundaries.
 TEST(TextFile, ReadsTheSamePiecesInPlaceAndAcrossTheBuffer) {
   test::ScratchDir dir;
   const std::string path = dir.File("r.txt");
@@ -83,6 +83,9 @@ TEST(TextFile, ReadsTheSamePiecesInPlaceAndAcrossTheBuffer) {
         file.OpenMemoryForReading(bytes);
       else
         ASSERT_TRUE(file.Open(path, os::File::Mode::kRead));
+      std::uint64_t size = 0;
+      ASSERT_TRUE(file.GetSize(size));
+      EXPECT_EQ(size, bytes.size()) << "every byte, the CRs dropped in reading too";
       std::vector<std::string> pieces;
       std::string_view piece;
       std::string copied;

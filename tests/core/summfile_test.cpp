@@ -18,6 +18,27 @@ class NameRecorder : public QrSummaryReadCallback {
 // One article as a test sees it: newsgroup, number, subject of its thread.
 using Article = std::tuple<std::string, QrArticleNumber, std::string>;
 
+// Enough records that a newsgroup's file is read beside the threading, as a large newsgroup's
+// is, and not at once as a small one's.
+constexpr int kRecordsOfALargeFile = 1500;
+
+// A newsgroup file holding `records` and then many others.
+std::string LargeDatabaseFile(const std::string& records) {
+  std::string file = "Date\tMarked\tSubject\r\n" + records;
+  for (int i = 0; i < kRecordsOfALargeFile; ++i)
+    file += "2026-01-01\tR\tan earlier thread " + std::to_string(i) + "\r\n";
+  return file;
+}
+
+// Gives each newsgroup a large file of marks made today, which a save keeps.
+void MarkManyThreads(const std::vector<std::string>& newsgroups) {
+  for (const std::string& name : newsgroups) {
+    QrThreadDatabase database(name);
+    for (int i = 0; i < kRecordsOfALargeFile; ++i)
+      database.SetMark("an earlier thread " + std::to_string(i), true);
+  }
+}
+
 class SummaryFileTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -197,13 +218,14 @@ TEST_F(SummaryFileTest, NewThreadsAreClassifiedByTheFirstRecordOfTheirSubject) {
   EXPECT_EQ(threads.GetAt(2)->articles, (std::vector<QrArticleNumber>{1, 5, 6}));
 }
 
-// Each newsgroup's database is read while its articles are threaded: every newsgroup is
-// classified by its own file, and one that cannot be read is reported once, in its turn.
+// A large newsgroup's database is read while its articles are threaded, a small one's at once:
+// every newsgroup is classified by its own file, and one that cannot be read is reported once,
+// in its turn.
 TEST_F(SummaryFileTest, EachNewsgroupIsClassifiedByItsOwnDatabaseReadBesideTheThreading) {
   test::WriteFileBytes(os::JoinPath(threadDirectory, "Index.TDB"),
                        "Newsgroup\tIndex\r\na\t1\r\nb\t2\r\nc\t3\r\n");
   test::WriteFileBytes(os::JoinPath(threadDirectory, "00000001.TDB"),
-                       "Date\tMarked\tSubject\r\n2026-01-01\tR\tx\r\n");
+                       LargeDatabaseFile("2026-01-01\tR\tx\r\n"));
   ASSERT_TRUE(os::CreateDir(os::JoinPath(threadDirectory, "00000002.TDB")));  // unreadable
   test::WriteFileBytes(os::JoinPath(threadDirectory, "00000003.TDB"),
                        "Date\tMarked\tSubject\r\n2026-01-01\tS\tx\r\n");
@@ -228,8 +250,10 @@ TEST_F(SummaryFileTest, EachNewsgroupIsClassifiedByItsOwnDatabaseReadBesideTheTh
 
 // A newsgroup listed more than once has one file: each listing's save reads what the one
 // before it wrote, so the marks of every listing are kept. Listed one after another, and
-// taking turns with another newsgroup, whose file the save reads ahead meanwhile.
+// taking turns with another newsgroup, whose file the save reads ahead meanwhile; the files
+// are large, so that they are read beside the writing.
 TEST_F(SummaryFileTest, ANewsgroupListedOftenKeepsTheMarksOfEveryListing) {
+  MarkManyThreads({"a", "b", "c"});
   const std::vector<std::vector<std::string>> turns = {{"a"}, {"b", "c"}};
   for (const std::vector<std::string>& names : turns) {
     std::string bytes = "\n";
