@@ -23,6 +23,8 @@ constexpr const char* kGlobalFileName = "Global.TDB";
 constexpr const char* kIndexHeader = "Newsgroup\tIndex\n";
 constexpr const char* kDatabaseHeader = "Date\tMarked\tSubject\n";
 constexpr os::Seconds kSecondsPerDay = 86400;
+// The largest year, month or day a record's date may give (with either sign).
+constexpr std::int64_t kDateLimit = 1000000;
 // Handing a file to the loader and waiting for it costs two thread switches: more than reading
 // a file smaller than this one here and now.
 constexpr std::uint64_t kSmallestFileReadBeside = 32 * 1024;
@@ -115,9 +117,11 @@ bool Expect(std::string_view text, std::size_t& at, char c) {
   return true;
 }
 
-// Local midnight at the start of a date; false when the system cannot represent it. The
-// last answer is kept for each thread (files are read beside the caller too): a file's records
-// mostly share a few dates, and each conversion reads the system's time zone afresh.
+// Local midnight at the start of a date; false when the system cannot represent it, or when
+// the date it comes to (a month past 12 moves on the year) would be written back as one that
+// a reader refuses, which would lose the record at the next save. The last answer is kept for
+// each thread (files are read beside the caller too): a file's records mostly share a few
+// dates, and each conversion reads the system's time zone afresh.
 bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::Seconds& time) {
   thread_local std::int64_t last_year = 0, last_month = 0, last_day = 0;
   thread_local os::Seconds last_time = -1;
@@ -132,6 +136,8 @@ bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::
   parts.tm_isdst = -1;
   const std::time_t result = std::mktime(&parts);
   if (result == static_cast<std::time_t>(-1)) return false;
+  const std::int64_t written_year = static_cast<std::int64_t>(parts.tm_year) + 1900;
+  if (written_year > kDateLimit || written_year < -kDateLimit) return false;
   time = static_cast<os::Seconds>(result);
   last_year = year;
   last_month = month;
@@ -183,7 +189,6 @@ std::string NumberedFileName(std::uint32_t number) {
 }  // namespace
 
 bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record) {
-  constexpr std::int64_t kDateLimit = 1000000;
   std::size_t at = 0;
   std::int64_t year = 0, month = 0, day = 0;
   if (!ParseWrittenDate(line, at, year, month, day) &&

@@ -116,6 +116,8 @@ TEST(ThreadRecord, LinesAreReadAsTheirPatternSays) {
       {"2024 -05-07\tR\tx", false, 0, 0, ""},
       {"Date\tMarked\tSubject", false, 0, 0, ""},
       {"99999999999-1-1\tR\tx", false, 0, 0, ""},
+      // It comes to the year 1000001, which would be written back beyond what a reader takes.
+      {"1000000-13-01\tR\tx", false, 0, 0, ""},
       {"", false, 0, 0, ""},
   };
   for (const Case& c : cases) {
