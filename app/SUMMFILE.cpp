@@ -1,12 +1,15 @@
 // Reading and writing the summary text file, and the group summaries it is read into.
 #include "app/SUMMFILE.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <thread>
 
 #include "app/SAFEWRT.h"
 #include "app/SUMMREAD.h"
+#include "app/SUMMTHRD.h"
 
 namespace {
 
@@ -100,6 +103,12 @@ void QrGroupSummary::FinishReading() {
   std::vector<QrThread*>().swap(unclassified_);
 }
 
+void QrGroupSummary::FinishThreading() {
+  threadCount = static_cast<std::int32_t>(threads->GetSize());
+  database->WaitUntilRead();
+  threads->ForEach([this](QrThread& thread) { Classify(thread); });
+}
+
 void QrGroupSummary::Classify(QrThread& thread) const {
   const int status = database->Lookup(thread.subject, thread.subjectHash);
   thread.status = static_cast<std::uint8_t>(status);
@@ -138,31 +147,65 @@ bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
   return true;
 }
 
-bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
-                   QrSummaryReadCallback* callback) {
+namespace {
+
+// A summary smaller than this is read and threaded faster than workers could be started.
+constexpr std::uint64_t kSmallestSummaryThreadedBeside = 1024 * 1024;
+
+std::size_t DefaultThreadingWorkers() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors < 4 ? 0 : std::min<std::size_t>(processors - 3, 4);
+}
+
+bool IsWorthThreadingBeside(os::TextFile& file) {
+  std::uint64_t size = 0;
+  return summaryThreadingWorkers > 0 && file.GetSize(size) &&
+         size >= kSmallestSummaryThreadedBeside;
+}
+
+void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
+                QrSummaryGroupDoc* document, QrSummaryReadCallback* callback,
+                QrThreadDatabaseLoader& databases) {
   QrGroupSummary* current = nullptr;
-  {
-    // Reading and parsing go on beside the threading; the reader is done with the file when
-    // it goes.
-    QrThreadDatabaseLoader databases;
-    QrSummaryLineReader reader(file);
-    const std::vector<QrSummaryLine>* lines = nullptr;
-    while (reader.Next(lines)) {
-      for (std::size_t i = 0; i < lines->size(); ++i) {
-        const QrSummaryLine& line = (*lines)[i];
-        if (current != nullptr) PrefetchAhead(*current->threads, *lines, i);
-        if (line.kind == QrSummaryLine::kHeader) {
-          // Its database was read while its articles were threaded.
-          if (current != nullptr) current->FinishReading();
-          current = new QrGroupSummary(std::string(line.name()), document, &databases);
-          list.AddTail(current);
-          if (callback != nullptr) callback->GroupStarted(current->name);
-        } else if (current != nullptr) {
-          current->AddArticle(line.number, line.subject());
-        }
+  const std::vector<QrSummaryLine>* lines = nullptr;
+  while (reader.Next(lines)) {
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      const QrSummaryLine& line = (*lines)[i];
+      if (current != nullptr) PrefetchAhead(*current->threads, *lines, i);
+      if (line.kind == QrSummaryLine::kHeader) {
+        // Its database was read while its articles were threaded.
+        if (current != nullptr) current->FinishReading();
+        current = new QrGroupSummary(std::string(line.name()), document, &databases);
+        list.AddTail(current);
+        if (callback != nullptr) callback->GroupStarted(current->name);
+      } else if (current != nullptr) {
+        current->AddArticle(line.number, line.subject());
       }
     }
-    if (current != nullptr) current->FinishReading();
+  }
+  if (current != nullptr) current->FinishReading();
+}
+
+}  // namespace
+
+std::size_t summaryThreadingWorkers = DefaultThreadingWorkers();
+
+bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
+                   QrSummaryReadCallback* callback) {
+  {
+    // Reading and parsing go on beside the threading; the reader is done with the file when
+    // it goes, and the workers with the reader's lines before it goes.
+    QrThreadDatabaseLoader databases;
+    const bool beside = IsWorthThreadingBeside(file);
+    QrSummaryLineReader reader(
+        file, beside ? QrSummaryThreader::ReaderChunks() : QrSummaryLineReader::kChunks,
+        beside ? QrSummaryThreader::ReaderWorkers(summaryThreadingWorkers) : 1);
+    std::unique_ptr<QrSummaryThreader> threader;
+    if (beside) threader = std::make_unique<QrSummaryThreader>(summaryThreadingWorkers);
+    if (threader != nullptr && threader->WorkerCount() > 0)
+      QrReadSummaryInParallel(reader, *threader, list, document, callback, databases);
+    else
+      ThreadHere(reader, list, document, callback, databases);
   }
   return file.error() == 0;
 }

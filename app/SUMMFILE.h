@@ -32,6 +32,9 @@ class QrGroupSummary {
   void AddArticle(QrArticleNumber number, const QrPreparedSubject& subject);
   // Waits for the database and classifies the threads that were waiting for it.
   void FinishReading();
+  // For articles threaded elsewhere, and counted: counts the threads, waits for the database
+  // and classifies every thread.
+  void FinishThreading();
 
   std::string name;
   std::unique_ptr<QrThreadList> threads;
@@ -81,6 +84,11 @@ class QrSummaryReadCallback {
 
 // The longest piece of a line that the reader takes as one line.
 constexpr std::size_t kSummaryLinePiece = 131;
+
+// How many workers thread the articles of a large summary beside the reading; none threads
+// them on the caller's thread. As many as the processors leave beside the caller, the reader
+// and the database loader, at most four.
+extern std::size_t summaryThreadingWorkers;
 
 // Reads the rest of `file` into `list`, creating group summaries owned by `document`.
 // Returns false on a read error (file.error() says which); what was read so far stays.

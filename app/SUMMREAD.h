@@ -1,5 +1,7 @@
 // The summary's lines read ahead: a worker reads the file, finds the group headers and the
 // article lines and prepares each subject, while the caller threads the lines already found.
+// For a large summary several workers can share it: each takes the next block of whole lines
+// from the file in turn and finds the lines in it beside the others.
 #pragma once
 
 #include <condition_variable>
@@ -36,8 +38,22 @@ struct QrSummaryLine {
 
 class QrSummaryLineReader {
  public:
-  // Starts reading the rest of `file`, which is the reader's until it is destroyed.
-  explicit QrSummaryLineReader(os::TextFile& file);
+  // Lines whose names and subjects lie in `text`.
+  struct Chunk {
+    std::vector<QrSummaryLine> lines;
+    std::string text;
+    std::string block;       // the file's bytes they were found in, when workers share the file
+    std::uint64_t turn = 0;  // its place in file order among the workers' chunks
+  };
+
+  // A few chunks in flight keep both sides busy; a caller that holds several at once asks for
+  // more.
+  static constexpr std::size_t kChunks = 4;
+
+  // Starts reading the rest of `file`, which is the reader's until it is destroyed, in up to
+  // `chunks` chunks at a time (at least 2), with up to `workers` workers.
+  explicit QrSummaryLineReader(os::TextFile& file, std::size_t chunks = kChunks,
+                               std::size_t workers = 1);
   QrSummaryLineReader(const QrSummaryLineReader&) = delete;
   QrSummaryLineReader& operator=(const QrSummaryLineReader&) = delete;
   // Stops reading, if it has not ended, and waits for the worker.
@@ -47,29 +63,40 @@ class QrSummaryLineReader {
   // A failure of the worker's own (no memory) is thrown here.
   bool Next(const std::vector<QrSummaryLine>*& lines);
 
- private:
-  // Lines whose names and subjects lie in `text`.
-  struct Chunk {
-    std::vector<QrSummaryLine> lines;
-    std::string text;
-  };
+  // The same for a caller that holds several chunks at once: the next chunk in file order, or
+  // null once every line was given. Each is the caller's until it gives it back, in any order;
+  // it may hold at most `chunks` - 1 at a time.
+  const Chunk* Take();
+  void GiveBack(const Chunk* chunk);
 
-  void StartWorker();
-  bool Fill(Chunk& chunk, std::size_t room);
+ private:
+  void StartWorkers();
+  static bool Fill(os::TextFile& source, Chunk& chunk, std::size_t room, std::size_t most_lines);
   void Work();
+  void WorkOnBlocks();
+  bool ReadBlock(Chunk& chunk);
+  void Finished(Chunk* full);
   Chunk* TakeFree();
 
   os::TextFile& file_;
-  Chunk first_chunk_;                           // read by the caller; the only one of a small file
-  std::vector<std::unique_ptr<Chunk>> chunks_;  // the worker's others
+  const std::size_t chunk_count_;
+  const std::size_t most_workers_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
   std::vector<Chunk*> free_;
   std::vector<Chunk*> full_;  // oldest first (a deque takes memory even empty)
-  Chunk* given_ = nullptr;    // the lines the caller holds
-  bool started_ = false;      // the first chunk was read
-  bool at_end_ = false;       // the whole file was read
+  const Chunk* given_ = nullptr;  // the lines Next handed out last
+  bool started_ = false;          // the first chunk was read
+  bool at_end_ = false;           // the whole file was read
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread worker_;  // not running: Next reads the file itself
+  std::condition_variable chunk_free_;  // workers wait for one
+  std::condition_variable chunk_full_;  // the caller waits for one
+  // The file's turns, when workers share it.
+  std::mutex file_mutex_;
+  std::uint64_t next_turn_read_ = 0;
+  bool file_ended_ = false;
+  std::uint64_t next_turn_taken_ = 0;
+  std::size_t workers_running_ = 0;
+  std::vector<std::thread> workers_;  // none: Take reads each chunk itself
 };

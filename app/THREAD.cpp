@@ -94,17 +94,38 @@ QrThread* QrThreadList::Add(QrArticleNumber number, std::string_view subject) {
 QrThread* QrThreadList::Add(QrArticleNumber number, const QrPreparedSubject& subject) {
   const std::string_view normalized = subject.normalized;
   const std::uint32_t hash = subject.hash;
+  Shard& shard = ShardFor(hash);
   QrThread* created = nullptr;
-  QrThread* curr_thread = Find(normalized, hash);
+  QrThread* curr_thread = shard.Find(normalized, hash);
   if (curr_thread != nullptr)
-    Append(*curr_thread, number);
+    shard.Append(*curr_thread, number);
   else
-    curr_thread = created = Create(normalized, hash, number);
+    curr_thread = created = shard.Create(normalized, hash, number);
   if (!subject.wasReply) {
     QR_ASSERT(curr_thread != 0);
     curr_thread->replyOnly = false;
   }
   return created;
+}
+
+// Every thread goes to the index of the shard its subject now falls to; the threads and their
+// numbers stay in the first shard's arena, which is the list's as much as the others are.
+void QrThreadList::Split(std::size_t count) {
+  QR_PRECONDITION(other_shards_.empty() && count >= 1);
+  if (!other_shards_.empty() || count <= 1) return;
+  for (std::size_t shard = 1; shard < count; ++shard)
+    other_shards_.push_back(std::make_unique<Shard>());
+  QrHashTable<QrThread*> all;
+  all.Swap(first_shard_.index);
+  all.ForEach([this](QrThread* thread) {
+    ShardFor(thread->subjectHash).index.Insert(thread->subjectHash, thread);
+  });
+}
+
+std::size_t QrThreadList::GetSize() const {
+  std::size_t size = order_.size();
+  ForEachShard([&size](const Shard& shard) { size += shard.created.size(); });
+  return size;
 }
 
 QrThread* QrThreadList::GetAt(std::size_t index) const {
@@ -114,19 +135,19 @@ QrThread* QrThreadList::GetAt(std::size_t index) const {
   return order_[index].thread;
 }
 
-QrThread* QrThreadList::Find(std::string_view subject, std::uint32_t hash) const {
-  return index_.Find(
+QrThread* QrThreadList::Shard::Find(std::string_view subject, std::uint32_t hash) const {
+  return index.Find(
       hash, [&](const QrThread* thread) { return QrFoldedEqual(thread->subject, subject); });
 }
 
 // The thread, its subject and its first numbers are one piece of the arena, in the order a
 // lookup reads them, so finding a thread and adding to it touch memory that lies together.
-QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
-                               QrArticleNumber number) {
+QrThread* QrThreadList::Shard::Create(std::string_view subject, std::uint32_t hash,
+                                      QrArticleNumber number) {
   constexpr std::size_t kSubjectAt = sizeof(QrThread);
   const std::size_t numbers_at = (kSubjectAt + subject.size() + 7) / 8 * 8;
   char* piece =
-      static_cast<char*>(arena_.Allocate(numbers_at + kInlineNumbers * sizeof(QrArticleNumber)));
+      static_cast<char*>(arena.Allocate(numbers_at + kInlineNumbers * sizeof(QrArticleNumber)));
   QrThread* thread = new (piece) QrThread;
   if (!subject.empty()) std::memcpy(piece + kSubjectAt, subject.data(), subject.size());
   thread->subject = QrSubjectText(std::string_view(piece + kSubjectAt, subject.size()));
@@ -136,13 +157,12 @@ QrThread* QrThreadList::Create(std::string_view subject, std::uint32_t hash,
   thread->articles.numbers_[0] = number;
   thread->articles.size_ = 1;
   thread->selected = threadPreselect != 0;
-  index_.Insert(hash, thread);
-  order_.push_back(SortEntry{SortKey(subject), thread});
-  sorted_valid_ = false;
+  index.Insert(hash, thread);
+  created.push_back(SortEntry{SortKey(subject), thread});
   return thread;
 }
 
-void QrThreadList::Append(QrThread& thread, QrArticleNumber number) {
+void QrThreadList::Shard::Append(QrThread& thread, QrArticleNumber number) {
   QrArticleNumbers& articles = thread.articles;
   if (articles.size_ == articles.capacity_) {
     QrArticleNumber* grown = TakeNumbers(articles.capacity_ * 2);
@@ -163,24 +183,24 @@ std::size_t SpareSlot(std::uint32_t capacity) {
 
 }  // namespace
 
-QrArticleNumber* QrThreadList::TakeNumbers(std::uint32_t capacity) {
+QrArticleNumber* QrThreadList::Shard::TakeNumbers(std::uint32_t capacity) {
   const std::size_t slot = SpareSlot(capacity);
-  if (slot < spare_numbers_.size() && spare_numbers_[slot] != nullptr) {
-    QrArticleNumber* numbers = spare_numbers_[slot];
+  if (slot < spare_numbers.size() && spare_numbers[slot] != nullptr) {
+    QrArticleNumber* numbers = spare_numbers[slot];
     QrArticleNumber* next = nullptr;
     std::memcpy(&next, static_cast<const void*>(numbers), sizeof next);
-    spare_numbers_[slot] = next;
+    spare_numbers[slot] = next;
     return numbers;
   }
-  return static_cast<QrArticleNumber*>(arena_.Allocate(capacity * sizeof(QrArticleNumber)));
+  return static_cast<QrArticleNumber*>(arena.Allocate(capacity * sizeof(QrArticleNumber)));
 }
 
-void QrThreadList::GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity) {
+void QrThreadList::Shard::GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity) {
   const std::size_t slot = SpareSlot(capacity);
-  if (slot >= spare_numbers_.size()) spare_numbers_.resize(slot + 1, nullptr);
-  QrArticleNumber* const next = spare_numbers_[slot];
+  if (slot >= spare_numbers.size()) spare_numbers.resize(slot + 1, nullptr);
+  QrArticleNumber* const next = spare_numbers[slot];
   std::memcpy(static_cast<void*>(numbers), &next, sizeof next);
-  spare_numbers_[slot] = numbers;
+  spare_numbers[slot] = numbers;
 }
 
 // Subjects in the list never compare equal, so sorting gives exactly the order that inserting
@@ -188,10 +208,20 @@ void QrThreadList::GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capac
 // are taken in. They are sorted by a key of their first bytes, which spares following each one
 // to its subject for most comparisons.
 void QrThreadList::SortIfNeeded() const {
-  if (sorted_valid_) return;
+  const std::size_t settled = order_.size();
+  const std::size_t size = GetSize();
+  if (size == settled) return;
+  if (settled == 0 && first_shard_.created.size() == size) {
+    order_.swap(first_shard_.created);  // the usual case: one shard, sorted for the first time
+  } else {
+    order_.reserve(size);
+    ForEachShard([this](Shard& shard) {
+      order_.insert(order_.end(), shard.created.begin(), shard.created.end());
+      std::vector<SortEntry>().swap(shard.created);
+    });
+  }
   std::sort(order_.begin(), order_.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.key != b.key) return a.key < b.key;
     return QrCompareSubjects(a.thread->subject, b.thread->subject) < 0;
   });
-  sorted_valid_ = true;
 }

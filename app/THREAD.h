@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,11 @@ QrPreparedSubject QrPrepareSubject(std::string_view subject);
 // The threads of one newsgroup, enumerated by index in ascending subject order. New subjects
 // are found through a hash index and the order is settled when the list is next read, so
 // adding an article costs O(1) however many threads the newsgroup has. The threads, their
-// subjects and their article numbers live in the list's arena and go with it.
+// subjects and their article numbers live in the list's arenas and go with it.
+//
+// A large list can be split into shards by the hash of the subject: each has its own index
+// and arena, so articles whose subjects fall to different shards may be added at the same
+// time from different threads. Nothing else may be called meanwhile.
 class QrThreadList {
  public:
   QrThreadList() = default;
@@ -89,26 +94,36 @@ class QrThreadList {
   // Hints that an article whose subject hashes to `hash` comes soon: the index slot where its
   // search starts, or the thread that slot names, is brought into the cache. Nothing else
   // changes.
-  void PrefetchSlot(std::uint32_t hash) const { index_.PrefetchSlot(hash); }
+  void PrefetchSlot(std::uint32_t hash) const { ShardFor(hash).index.PrefetchSlot(hash); }
   void PrefetchThread(std::uint32_t hash) const {
-    if (const QrThread* thread = index_.PeekSlot(hash)) __builtin_prefetch(thread);
+    if (const QrThread* thread = ShardFor(hash).index.PeekSlot(hash)) __builtin_prefetch(thread);
+  }
+
+  // Splits the threads, and those still to come, among `count` shards; once only, while the
+  // list has one. The threads already made stay where they are.
+  void Split(std::size_t count);
+  std::size_t ShardCount() const { return 1 + other_shards_.size(); }
+  // The shard, from 0 to ShardCount() - 1, that a subject hashing to `hash` falls to.
+  std::size_t ShardOf(std::uint32_t hash) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * ShardCount()) >> 32);
   }
 
   // Settles the subject order now rather than when the threads are next read.
   void Sort() const { SortIfNeeded(); }
 
-  std::size_t GetSize() const { return order_.size(); }
+  std::size_t GetSize() const;
   // The thread at `index` in subject order.
   QrThread* GetAt(std::size_t index) const;
+  // Calls `visit(thread)` for every thread, in no particular order, without settling the order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const SortEntry& entry : order_) visit(*entry.thread);
+    ForEachShard([&](const Shard& shard) {
+      for (const SortEntry& entry : shard.created) visit(*entry.thread);
+    });
+  }
 
  private:
-  QrThread* Find(std::string_view subject, std::uint32_t hash) const;
-  QrThread* Create(std::string_view subject, std::uint32_t hash, QrArticleNumber number);
-  void Append(QrThread& thread, QrArticleNumber number);
-  QrArticleNumber* TakeNumbers(std::uint32_t capacity);
-  void GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity);
-  void SortIfNeeded() const;
-
   // A thread with the folded first bytes of its subject, taken when the subject is at hand so
   // that sorting seldom has to follow the pointer.
   struct SortEntry {
@@ -116,11 +131,37 @@ class QrThreadList {
     QrThread* thread;
   };
 
-  QrArena arena_;
-  QrHashTable<QrThread*> index_;          // every thread, by the hash of its folded subject
-  mutable std::vector<SortEntry> order_;  // every thread; in subject order while sorted_valid_
-  // Buffers of numbers a growing thread left behind, by capacity (4 << slot), each holding
-  // the next free one in its first number.
-  std::vector<QrArticleNumber*> spare_numbers_;
-  mutable bool sorted_valid_ = true;
+  // What adding to one shard touches, on cache lines of its own: threads adding to two
+  // shards never write to a line that the other reads.
+  struct alignas(64) Shard {
+    QrThread* Find(std::string_view subject, std::uint32_t hash) const;
+    QrThread* Create(std::string_view subject, std::uint32_t hash, QrArticleNumber number);
+    void Append(QrThread& thread, QrArticleNumber number);
+    QrArticleNumber* TakeNumbers(std::uint32_t capacity);
+    void GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity);
+
+    QrArena arena;
+    QrHashTable<QrThread*> index;  // the shard's threads, by the hash of their folded subject
+    std::vector<SortEntry> created;  // threads made since the order was last settled
+    // Buffers of numbers a growing thread left behind, by capacity (4 << slot), each holding
+    // the next free one in its first number.
+    std::vector<QrArticleNumber*> spare_numbers;
+  };
+
+  // The shard's state is the list's own, which a const list changes only by settling the order.
+  Shard& ShardAt(std::size_t shard) const {
+    return shard == 0 ? first_shard_ : *other_shards_[shard - 1];
+  }
+  Shard& ShardFor(std::uint32_t hash) const {
+    return other_shards_.empty() ? first_shard_ : ShardAt(ShardOf(hash));
+  }
+  template <typename Visit>
+  void ForEachShard(Visit visit) const {
+    for (std::size_t shard = 0; shard < ShardCount(); ++shard) visit(ShardAt(shard));
+  }
+  void SortIfNeeded() const;
+
+  mutable Shard first_shard_;
+  std::vector<std::unique_ptr<Shard>> other_shards_;
+  mutable std::vector<SortEntry> order_;  // the threads in subject order, but for those created
 };

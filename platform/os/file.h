@@ -77,6 +77,11 @@ class TextFile {
   // The same piece as ReadString, without copying it when it lies whole in the buffer: `piece`
   // stays valid until the next read.
   bool ReadPiece(std::string_view& piece, std::size_t max_chars);
+  // The next bytes as they are in the file, whole lines of them: at least `at_least` unless
+  // the file ends first, and then on to the end of a line. Replaces what `block` held; empty
+  // at the end of the file. Reading them again in memory gives the pieces reading them here
+  // would have given. False on a read error (then error() is not 0), with what was read.
+  bool ReadLines(std::string& block, std::size_t at_least);
   // Hands what is buffered to the system.
   bool Flush();
   // Hands what is buffered to the system and waits until it is on the disk.

@@ -219,6 +219,25 @@ bool TextFile::AssemblePiece(std::string& piece, std::size_t max_chars) {
   return !piece.empty();
 }
 
+bool TextFile::ReadLines(std::string& block, std::size_t at_least) {
+  block.clear();
+  for (;;) {
+    if (read_pos_ >= read_end_ && (at_end_ || !FillBuffer())) return error_ == 0;
+    const char* start = read_buffer_.data() + read_pos_;
+    const std::size_t available = read_end_ - read_pos_;
+    std::size_t take = available;
+    if (block.size() + available >= at_least) {
+      // The line feed that ends the line in which the block reaches `at_least`.
+      const std::size_t from = at_least > block.size() + 1 ? at_least - block.size() - 1 : 0;
+      if (const void* line_feed = std::memchr(start + from, '\n', available - from))
+        take = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start) + 1;
+    }
+    block.append(start, take);
+    read_pos_ += take;
+    if (take < available || (block.size() >= at_least && block.back() == '\n')) return true;
+  }
+}
+
 bool TextFile::Sync() {
   if (!Flush()) return false;
   if (file_.Sync()) return true;

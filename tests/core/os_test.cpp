@@ -100,6 +100,54 @@ TEST(TextFile, ReadsTheSamePiecesInPlaceAndAcrossTheBuffer) {
   EXPECT_EQ(bytes, original) << "reading from memory leaves the bytes alone";
 }
 
+// Blocks of whole lines, taken after some pieces were read and of sizes on both sides of the
+// buffer's: together they are the rest of the file, each but the last ends a line, and their
+// pieces read in memory are the ones the file gives there.
+TEST(TextFile, ReadsBlocksOfWholeLinesThatGiveTheFilesPieces) {
+  test::ScratchDir dir;
+  const std::string path = dir.File("r.txt");
+  std::mt19937 random(11);
+  std::string bytes;
+  while (bytes.size() < 300000) {
+    bytes += "ab\r\n"[random() % 4] + std::string(random() % 3 ? 0 : random() % 9, 'x');
+    if (random() % 500 == 0) bytes += std::string(70000 + random() % 1000, 'L');  // past a buffer
+  }
+  bytes += "no line feed at the end";
+  test::WriteFileBytes(path, bytes);
+  constexpr std::size_t kPiece = 131;
+  const std::vector<std::string> expected = ExpectedPieces(bytes, kPiece);
+  for (const std::size_t pieces_first : {0u, 1u, 5u}) {
+    for (const std::size_t at_least : {0u, 1u, 100u, 65536u, 100000u}) {
+      os::TextFile file;
+      ASSERT_TRUE(file.Open(path, os::File::Mode::kRead));
+      std::vector<std::string> pieces;
+      std::string_view piece;
+      while (pieces.size() < pieces_first && file.ReadPiece(piece, kPiece))
+        pieces.emplace_back(piece);
+      std::string block;
+      std::vector<std::string> blocks;
+      while (file.ReadLines(block, at_least) && !block.empty()) {
+        blocks.push_back(block);
+        os::TextFile in_memory;
+        in_memory.OpenMemoryForReading(block);
+        while (in_memory.ReadPiece(piece, kPiece)) pieces.emplace_back(piece);
+      }
+      EXPECT_EQ(file.error(), 0u);
+      ASSERT_FALSE(blocks.empty());
+      for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        ASSERT_EQ(blocks[i].back(), '\n') << at_least;
+        ASSERT_GE(blocks[i].size(), at_least);
+      }
+      std::string rest;
+      for (const std::string& each : blocks) rest += each;
+      if (pieces_first == 0) {
+        EXPECT_EQ(rest, bytes) << at_least;
+      }
+      EXPECT_EQ(pieces, expected) << pieces_first << " " << at_least;
+    }
+  }
+}
+
 TEST(TextFile, WritesIntoMemoryAsIntoAFileAndReadsItBackFromTheStart) {
   std::string sink = "kept ";
   os::TextFile file;

@@ -1,8 +1,11 @@
 // The summary file: reading it into group summaries, classifying threads, writing it back.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "app/SUMMFILE.h"
 #include "app/THRDSET.h"
+#include "platform/os/clock.h"
 #include "platform/os/dirs.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/scratch_dir.h"
@@ -303,6 +306,103 @@ TEST_F(SummaryFileTest, AWrittenSummaryReadsBackAsTheSameArticles) {
   EXPECT_EQ(GroupNames(), groups);
   EXPECT_EQ(Articles(), before);
   EXPECT_EQ(WriteReduced(), written);
+}
+
+// A large summary as a user's might be: CR LF and LF line ends, lines before the first header,
+// long lines read in pieces, lone CRs, subjects spelt in either case, a newsgroup far larger
+// than the rest and listed again at the end.
+std::string LargeSummary() {
+  std::mt19937 random(99);
+  std::string bytes = "a first line\r\n5:an article before any header\r\n";
+  const char* prefixes[] = {"", "Re: ", "RE: ", "re:re: "};
+  QrArticleNumber number = 1;
+  const auto add_group = [&](const std::string& name, int articles, int threads) {
+    bytes += "*** " + name + (random() % 2 ? "\r\n" : "\n");
+    for (int a = 0; a < articles; ++a) {
+      const int thread = a < threads ? a : static_cast<int>(random() % threads);
+      std::string subject = (random() % 2 ? "thread " : "THREAD ") + std::to_string(thread);
+      if (random() % 400 == 0) subject += std::string(200, 'x');
+      if (random() % 300 == 0) subject += "\r lone CR";
+      bytes += std::to_string(number++) + ":" + prefixes[random() % 4] + subject +
+               (random() % 3 ? "\r\n" : "\n");
+    }
+  };
+  add_group("big", 30000, 9000);
+  for (int group = 0; group < 40; ++group)
+    add_group("small" + std::to_string(group), 200 + static_cast<int>(random() % 2000),
+              50 + static_cast<int>(random() % 300));
+  add_group("big", 500, 100);
+  return bytes;
+}
+
+// Every newsgroup's counts and every thread, as the thread window and the save see them.
+std::string Describe(const QrGroupSummaryList& list) {
+  std::string text;
+  for (const QrGroupSummary* group : list) {
+    text += group->name + " " + std::to_string(group->messageCount) + " " +
+            std::to_string(group->threadCount) + "\n";
+    for (std::size_t i = 0; i < group->threads->GetSize(); ++i) {
+      const QrThread& thread = *group->threads->GetAt(i);
+      text += thread.LineText() + " " + std::to_string(thread.status) +
+              (thread.selected ? "+" : "-");
+      for (QrArticleNumber number : thread.articles) text += " " + std::to_string(number);
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+os::Seconds FixedNow() { return 1797000000; }
+
+// Threaded on the caller's thread, by one worker and by several, with the large newsgroup
+// split among them, a summary gives the same newsgroups, threads and classes, the same boxes,
+// and the same saved summary and thread databases.
+TEST_F(SummaryFileTest, ALargeSummaryThreadedByWorkersIsThreadedAsOnTheCallersThread) {
+  const std::string summary = LargeSummary();
+  ASSERT_GT(summary.size(), 1024u * 1024u);
+  const os::ClockFunction previous_clock = os::SetClock(FixedNow);
+  const std::size_t previous_workers = summaryThreadingWorkers;
+  threadPreselect = 1;
+  std::string expected_model, expected_saved;
+  std::vector<std::string> expected_boxes, expected_names;
+  for (const std::size_t workers : {0u, 1u, 4u}) {
+    SCOPED_TRACE(workers);
+    summaryThreadingWorkers = workers;
+    QrThreadDatabaseIndex::Instance().Reset();
+    threadDirectory = dir_.File("threads" + std::to_string(workers));
+    os::CreateDir(threadDirectory);
+    test::WriteFileBytes(os::JoinPath(threadDirectory, "Index.TDB"),
+                         "Newsgroup\tIndex\r\nbig\t1\r\nsmall3\t2\r\nsmall7\t3\r\n");
+    std::string records;
+    for (int i = 0; i < 9000; i += 3)
+      records += "2026-01-01\t" + std::string(i % 2 ? "R" : "S") + "\tthread " +
+                 std::to_string(i) + "\r\n";
+    test::WriteFileBytes(os::JoinPath(threadDirectory, "00000001.TDB"), LargeDatabaseFile(records));
+    test::WriteFileBytes(os::JoinPath(threadDirectory, "00000002.TDB"),
+                         "Date\tMarked\tSubject\r\n2026-01-01\tR\tTHREAD 1\r\n");
+    ASSERT_TRUE(os::CreateDir(os::JoinPath(threadDirectory, "00000003.TDB")));  // unreadable
+    names_.names.clear();
+    test::BoxRecorder boxes;
+    Read(summary);
+    for (std::size_t i = 0; i < list_.GetCount(); i += 2) list_.GetAt(i)->viewed = true;
+    std::string saved = WriteReduced();
+    for (const char* name : {"Index.TDB", "00000001.TDB", "00000002.TDB", "00000004.TDB"})
+      saved += test::ReadFileBytes(os::JoinPath(threadDirectory, name));
+    if (workers == 0) {
+      expected_model = Describe(list_);
+      expected_saved = saved;
+      expected_boxes = boxes.texts();
+      expected_names = names_.names;
+      ASSERT_EQ(expected_boxes.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(Describe(list_) == expected_model);
+    EXPECT_TRUE(saved == expected_saved);
+    EXPECT_EQ(boxes.texts(), expected_boxes);
+    EXPECT_EQ(names_.names, expected_names);
+  }
+  summaryThreadingWorkers = previous_workers;
+  os::SetClock(previous_clock);
 }
 
 TEST_F(SummaryFileTest, AReadErrorIsReportedToTheCaller) {

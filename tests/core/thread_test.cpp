@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "app/THRDSET.h"
 #include "app/THREAD.h"
@@ -205,6 +206,68 @@ TEST_F(ThreadListTest, GivesExactlyTheListThatWalkingFromTheFrontBuilds) {
     EXPECT_EQ(thread.subject, expected[i].subject) << i;
     EXPECT_EQ(thread.articles, expected[i].articles) << i;
     EXPECT_EQ(thread.replyOnly, expected[i].reply_only) << i;
+  }
+}
+
+// Random subjects of a few hundred threads, spelt and prefixed in turn.
+std::vector<std::pair<QrArticleNumber, std::string>> ManyArticles(std::size_t count) {
+  std::mt19937 random(321);
+  const char* prefixes[] = {"", "Re: ", "RE:", "re: rE: "};
+  std::vector<std::pair<QrArticleNumber, std::string>> articles;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string subject = "topic " + std::to_string(random() % 700) + std::string(random() % 40, 'q');
+    if (random() % 2) subject[0] = 'T';
+    articles.emplace_back(static_cast<QrArticleNumber>(i), prefixes[random() % 4] + subject);
+  }
+  return articles;
+}
+
+void ExpectSameThreads(const QrThreadList& list, const QrThreadList& expected) {
+  ASSERT_EQ(list.GetSize(), expected.GetSize());
+  for (std::size_t i = 0; i < expected.GetSize(); ++i) {
+    EXPECT_EQ(list.GetAt(i)->subject, expected.GetAt(i)->subject) << i;
+    EXPECT_TRUE(list.GetAt(i)->articles ==
+                std::vector<QrArticleNumber>(expected.GetAt(i)->articles.begin(),
+                                             expected.GetAt(i)->articles.end()))
+        << i;
+    EXPECT_EQ(list.GetAt(i)->replyOnly, expected.GetAt(i)->replyOnly) << i;
+  }
+}
+
+// A list split in shards part way, its shards then filled side by side from threads of their
+// own, and read, added to and read again, is the list that adding each article in turn builds.
+TEST_F(ThreadListTest, AListSplitInShardsFilledSideBySideIsTheSameList) {
+  const auto articles = ManyArticles(20000);
+  QrThreadList expected;
+  for (const auto& [number, subject] : articles) expected.Add(number, subject);
+  for (const std::size_t split_at : {std::size_t{0}, std::size_t{3000}}) {
+    QrThreadList list;
+    std::size_t created = 0;
+    for (std::size_t i = 0; i < split_at; ++i)
+      if (list.Add(articles[i].first, articles[i].second) != nullptr) ++created;
+    list.Split(3);
+    ASSERT_EQ(list.ShardCount(), 3u);
+    const std::size_t half = (split_at + articles.size()) / 2;
+    std::vector<std::size_t> created_by(3, 0);
+    std::vector<std::thread> fillers;
+    for (std::size_t shard = 0; shard < 3; ++shard)
+      fillers.emplace_back([&, shard] {
+        for (std::size_t i = split_at; i < half; ++i) {
+          const QrPreparedSubject subject = QrPrepareSubject(articles[i].second);
+          if (list.ShardOf(subject.hash) == shard && list.Add(articles[i].first, subject))
+            ++created_by[shard];
+        }
+      });
+    for (std::thread& filler : fillers) filler.join();
+    for (std::size_t n : created_by) created += n;
+    EXPECT_GT(list.GetAt(0)->articles.size(), 0u);  // read once before the rest is added
+    for (std::size_t i = half; i < articles.size(); ++i)
+      if (list.Add(articles[i].first, articles[i].second) != nullptr) ++created;
+    EXPECT_EQ(created, expected.GetSize());
+    ExpectSameThreads(list, expected);
+    std::size_t visited = 0;
+    list.ForEach([&visited](const QrThread&) { ++visited; });
+    EXPECT_EQ(visited, expected.GetSize());
   }
 }
 
