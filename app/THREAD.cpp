@@ -123,15 +123,15 @@ void QrThreadList::Split(std::size_t count) {
 }
 
 std::size_t QrThreadList::GetSize() const {
-  std::size_t size = order_.size();
-  ForEachShard([&size](const Shard& shard) { size += shard.created.size(); });
+  std::size_t size = order_.size() + first_shard_.created.size();
+  for (const auto& shard : other_shards_) size += shard->created.size();
   return size;
 }
 
 QrThread* QrThreadList::GetAt(std::size_t index) const {
-  QR_PRECONDITION(index < GetSize());
-  if (index >= GetSize()) return nullptr;
   SortIfNeeded();
+  QR_PRECONDITION(index < order_.size());
+  if (index >= order_.size()) return nullptr;
   return order_[index].thread;
 }
 
@@ -210,7 +210,7 @@ void QrThreadList::Shard::GiveBackNumbers(QrArticleNumber* numbers, std::uint32_
 void QrThreadList::SortIfNeeded() const {
   const std::size_t settled = order_.size();
   const std::size_t size = GetSize();
-  if (size == settled) return;
+  if (size == settled) return;  // every thread is in order_, which is sorted
   if (settled == 0 && first_shard_.created.size() == size) {
     order_.swap(first_shard_.created);  // the usual case: one shard, sorted for the first time
   } else {
