@@ -149,9 +149,6 @@ bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
 
 namespace {
 
-// A summary smaller than this is read and threaded faster than workers could be started.
-constexpr std::uint64_t kSmallestSummaryThreadedBeside = 1024 * 1024;
-
 std::size_t DefaultThreadingWorkers() {
   const unsigned processors = std::thread::hardware_concurrency();
   return processors < 4 ? 0 : std::min<std::size_t>(processors - 3, 4);
@@ -159,8 +156,8 @@ std::size_t DefaultThreadingWorkers() {
 
 bool IsWorthThreadingBeside(os::TextFile& file) {
   std::uint64_t size = 0;
-  return summaryThreadingWorkers > 0 && file.GetSize(size) &&
-         size >= kSmallestSummaryThreadedBeside;
+  return summaryThreading.workers > 0 && file.GetSize(size) &&
+         size >= summaryThreading.smallestBytes;
 }
 
 void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
@@ -188,7 +185,9 @@ void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
 
 }  // namespace
 
-std::size_t summaryThreadingWorkers = DefaultThreadingWorkers();
+// Workers thread a summary of sixty megabytes twice as fast as the caller's thread alone; one
+// of six they thread no faster, and they take a fifth more memory for it.
+QrSummaryThreading summaryThreading = {DefaultThreadingWorkers(), 8 * 1024 * 1024};
 
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
                    QrSummaryReadCallback* callback) {
@@ -199,9 +198,9 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
     const bool beside = IsWorthThreadingBeside(file);
     QrSummaryLineReader reader(
         file, beside ? QrSummaryThreader::ReaderChunks() : QrSummaryLineReader::kChunks,
-        beside ? QrSummaryThreader::ReaderWorkers(summaryThreadingWorkers) : 1);
+        beside ? QrSummaryThreader::ReaderWorkers(summaryThreading.workers) : 1);
     std::unique_ptr<QrSummaryThreader> threader;
-    if (beside) threader = std::make_unique<QrSummaryThreader>(summaryThreadingWorkers);
+    if (beside) threader = std::make_unique<QrSummaryThreader>(summaryThreading.workers);
     if (threader != nullptr && threader->WorkerCount() > 0)
       QrReadSummaryInParallel(reader, *threader, list, document, callback, databases);
     else

@@ -85,10 +85,15 @@ class QrSummaryReadCallback {
 // The longest piece of a line that the reader takes as one line.
 constexpr std::size_t kSummaryLinePiece = 131;
 
-// How many workers thread the articles of a large summary beside the reading; none threads
-// them on the caller's thread. As many as the processors leave beside the caller, the reader
-// and the database loader, at most four.
-extern std::size_t summaryThreadingWorkers;
+// How a large summary is threaded: by `workers` workers beside the reading (none threads it on
+// the caller's thread) once the file has `smallestBytes` or more; a smaller one is threaded as
+// fast on the caller's thread, with less memory. The workers are as many as the processors
+// leave beside the caller, the reader and the database loader, at most four. Tests set them.
+struct QrSummaryThreading {
+  std::size_t workers;
+  std::uint64_t smallestBytes;
+};
+extern QrSummaryThreading summaryThreading;
 
 // Reads the rest of `file` into `list`, creating group summaries owned by `document`.
 // Returns false on a read error (file.error() says which); what was read so far stays.

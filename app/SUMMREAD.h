@@ -56,7 +56,7 @@ class QrSummaryLineReader {
                                std::size_t workers = 1);
   QrSummaryLineReader(const QrSummaryLineReader&) = delete;
   QrSummaryLineReader& operator=(const QrSummaryLineReader&) = delete;
-  // Stops reading, if it has not ended, and waits for the worker.
+  // Stops reading, if it has not ended, and waits for the workers.
   ~QrSummaryLineReader();
 
   // The next lines in file order, valid until the next call; false once every line was given.

@@ -34,18 +34,19 @@ class QrSummaryThreader {
   static constexpr std::size_t kChunksInHand = 10;
   // What the reader needs beside them: one for the caller to look at and one being read.
   static constexpr std::size_t ReaderChunks() { return kChunksInHand + 2; }
-  // The reader's workers that keep up with `workers` threading workers.
+  // The reader's workers that keep up with `workers` threading workers: finding the lines of
+  // a block takes about as long as threading them, and reading the blocks is done in turn.
+  static constexpr std::size_t kMostReaderWorkers = 3;
   static constexpr std::size_t ReaderWorkers(std::size_t workers) {
     return workers < kMostReaderWorkers ? workers : kMostReaderWorkers;
   }
-  static constexpr std::size_t kMostReaderWorkers = 3;
 
   // Starts `workers` workers (at least 1); once constructed, WorkerCount() says how many could
   // be started, which may be none.
   explicit QrSummaryThreader(std::size_t workers);
   QrSummaryThreader(const QrSummaryThreader&) = delete;
   QrSummaryThreader& operator=(const QrSummaryThreader&) = delete;
-  // Stops the workers, whatever they were doing, and waits for them.
+  // Stops the workers, each once it is done with the chunk it is threading, and waits for them.
   ~QrSummaryThreader();
 
   std::size_t WorkerCount() const { return workers_.size(); }

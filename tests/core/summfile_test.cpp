@@ -361,13 +361,14 @@ TEST_F(SummaryFileTest, ALargeSummaryThreadedByWorkersIsThreadedAsOnTheCallersTh
   const std::string summary = LargeSummary();
   ASSERT_GT(summary.size(), 1024u * 1024u);
   const os::ClockFunction previous_clock = os::SetClock(FixedNow);
-  const std::size_t previous_workers = summaryThreadingWorkers;
+  const QrSummaryThreading previous_threading = summaryThreading;
+  summaryThreading.smallestBytes = 1024 * 1024;
   threadPreselect = 1;
   std::string expected_model, expected_saved;
   std::vector<std::string> expected_boxes, expected_names;
   for (const std::size_t workers : {0u, 1u, 4u}) {
     SCOPED_TRACE(workers);
-    summaryThreadingWorkers = workers;
+    summaryThreading.workers = workers;
     QrThreadDatabaseIndex::Instance().Reset();
     threadDirectory = dir_.File("threads" + std::to_string(workers));
     os::CreateDir(threadDirectory);
@@ -401,7 +402,7 @@ TEST_F(SummaryFileTest, ALargeSummaryThreadedByWorkersIsThreadedAsOnTheCallersTh
     EXPECT_EQ(boxes.texts(), expected_boxes);
     EXPECT_EQ(names_.names, expected_names);
   }
-  summaryThreadingWorkers = previous_workers;
+  summaryThreading = previous_threading;
   os::SetClock(previous_clock);
 }
 
