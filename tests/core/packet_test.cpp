@@ -211,7 +211,6 @@ TEST_F(PacketTest, PackReplacesThePacketAndNamesEveryFile) {
 // Every way a pack can go wrong leaves the earlier packet as it was (or no packet, when there
 // was none) and says why.
 TEST_F(PacketTest, FailedPackPutsTheEarlierPacketBack) {
-  settings.SetInt("Command Wait Limit", 1);
   test::ScratchDir source;
   const std::string summary = source.File("SUMMARY");
   test::WriteFileBytes(summary, "*** news.test\r\n1\tHello\r\n");
@@ -234,6 +233,10 @@ TEST_F(PacketTest, FailedPackPutsTheEarlierPacketBack) {
   };
   for (const auto& c : cases) {
     settings.Set("Pack Command", c.command);
+    // The endless command is asked about after a second; the others are given time to end,
+    // which starting the archiver under Wine on a busy machine can take.
+    const bool asks = c.help_id == 57432u;
+    settings.SetInt("Command Wait Limit", asks ? 1 : 60);
     for (bool earlier : {true, false}) {
       if (earlier)
         test::WriteFileBytes(packet, "earlier packet");
