@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // A subject whose bytes its owner keeps (a thread list, a thread database): read as a
@@ -58,10 +57,6 @@ class QrHashTable {
   void Clear() {
     slots_.clear();
     used_ = 0;
-  }
-  void Swap(QrHashTable& other) {
-    slots_.swap(other.slots_);
-    std::swap(used_, other.used_);
   }
 
   // Grows at once to the size that `count` values will need.

@@ -131,6 +131,7 @@ class ParallelReading {
   void StartGroup(std::string_view name);
   void SplitIfLarge();
   void GiveBackOldest();
+  void FinishEndedGroups();
 
   QrSummaryLineReader& reader_;
   QrSummaryThreader& threader_;
@@ -157,6 +158,7 @@ void ParallelReading::Read() {
   }
   if (current_ != nullptr) ending_.push_back(Ending{current_, threader_.HandedCount()});
   while (threader_.ChunksInHand() > 0) GiveBackOldest();
+  FinishEndedGroups();  // the last may have ended in a chunk given back already
 }
 
 // The chunk's runs of articles; each header in it starts a group summary, here and now, so
@@ -207,6 +209,10 @@ void ParallelReading::SplitIfLarge() {
 
 void ParallelReading::GiveBackOldest() {
   reader_.GiveBack(threader_.DoneWithOldest());
+  FinishEndedGroups();
+}
+
+void ParallelReading::FinishEndedGroups() {
   while (!ending_.empty() && threader_.DoneCount() >= ending_.front().done_after) {
     ending_.front().group->FinishThreading();
     ending_.erase(ending_.begin());

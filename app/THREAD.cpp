@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "app/THRDSET.h"
 #include "framework/ASSERT.h"
@@ -115,8 +116,7 @@ void QrThreadList::Split(std::size_t count) {
   if (!other_shards_.empty() || count <= 1) return;
   for (std::size_t shard = 1; shard < count; ++shard)
     other_shards_.push_back(std::make_unique<Shard>());
-  QrHashTable<QrThread*> all;
-  all.Swap(first_shard_.index);
+  const QrHashTable<QrThread*> all = std::exchange(first_shard_.index, QrHashTable<QrThread*>());
   all.ForEach([this](QrThread* thread) {
     ShardFor(thread->subjectHash).index.Insert(thread->subjectHash, thread);
   });

@@ -163,5 +163,6 @@ class QrThreadList {
 
   mutable Shard first_shard_;
   std::vector<std::unique_ptr<Shard>> other_shards_;
-  mutable std::vector<SortEntry> order_;  // the threads in subject order, but for those created
+  // In subject order: every thread but those created since the order was last settled.
+  mutable std::vector<SortEntry> order_;
 };
