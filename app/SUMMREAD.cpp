@@ -16,8 +16,9 @@ constexpr std::size_t kChunkText = 60 * 1024;
 constexpr std::size_t kChunkLines = 4096;
 // The first chunk is small: most summaries are, and they need neither a worker nor the room.
 constexpr std::size_t kFirstChunkText = 1024;
-// What a block's lines take room for at first, by its size.
+// What a block's lines take room for at first, by its size; a block holds any number of them.
 constexpr std::size_t kTypicalLineBytes = 48;
+constexpr std::size_t kAnyNumberOfLines = static_cast<std::size_t>(-1);
 
 }  // namespace
 
@@ -37,10 +38,7 @@ void QrSummaryLineReader::StartWorkers() {
   std::lock_guard<std::mutex> lock(mutex_);
   try {
     while (workers_.size() < most_workers_) {
-      if (most_workers_ == 1)
-        workers_.emplace_back([this] { Work(); });
-      else
-        workers_.emplace_back([this] { WorkOnBlocks(); });
+      workers_.emplace_back([this] { Work(); });
       ++workers_running_;
     }
   } catch (const std::system_error&) {
@@ -115,41 +113,30 @@ void QrSummaryLineReader::Finished(Chunk* full) {
   chunk_full_.notify_one();  // only the caller waits for it
 }
 
-// The one worker reads the file's pieces straight from its buffer.
+// Each worker fills free chunks until the file has no more or the reader stops. One worker
+// alone reads the file's pieces straight from its buffer. Workers that share the file take its
+// blocks in turn and find their lines side by side; a block is whole lines, so its pieces are
+// the ones the file would have given there.
 void QrSummaryLineReader::Work() {
   try {
+    os::TextFile block_file;
     bool more = true;
     while (more) {
       Chunk* chunk = TakeFree();
       if (chunk == nullptr) break;
-      // A full chunk takes room for its lines at once rather than growing to it a step at a time.
-      chunk->lines.reserve(kChunkLines);
-      more = Fill(file_, *chunk, kChunkText, kChunkLines);
-      chunk->turn = next_turn_read_++;
-      Finished(chunk);
-    }
-  } catch (...) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failure_ = std::current_exception();
-  }
-  Finished(nullptr);
-}
-
-// Workers that share the file take its blocks in turn and find their lines side by side. A
-// block is whole lines, so its pieces are the ones the file would have given there.
-void QrSummaryLineReader::WorkOnBlocks() {
-  try {
-    os::TextFile block_file;
-    for (;;) {
-      Chunk* chunk = TakeFree();
-      if (chunk == nullptr) break;
-      if (!ReadBlock(*chunk)) {
+      if (most_workers_ == 1) {
+        // A full chunk takes room for its lines at once rather than growing to it step by step.
+        chunk->lines.reserve(kChunkLines);
+        more = Fill(file_, *chunk, kChunkText, kChunkLines);
+        chunk->turn = next_turn_read_++;
+      } else if (ReadBlock(*chunk)) {
+        block_file.OpenMemoryForReading(chunk->block);
+        chunk->lines.reserve(chunk->block.size() / kTypicalLineBytes);
+        Fill(block_file, *chunk, chunk->block.size(), kAnyNumberOfLines);
+      } else {
         GiveBack(chunk);  // to a worker still waiting for one, which finds the end too
         break;
       }
-      block_file.OpenMemoryForReading(chunk->block);
-      chunk->lines.reserve(chunk->block.size() / kTypicalLineBytes);
-      Fill(block_file, *chunk, chunk->block.size(), static_cast<std::size_t>(-1));
       Finished(chunk);
     }
   } catch (...) {

@@ -73,7 +73,6 @@ class QrSummaryLineReader {
   void StartWorkers();
   static bool Fill(os::TextFile& source, Chunk& chunk, std::size_t room, std::size_t most_lines);
   void Work();
-  void WorkOnBlocks();
   bool ReadBlock(Chunk& chunk);
   void Finished(Chunk* full);
   Chunk* TakeFree();
