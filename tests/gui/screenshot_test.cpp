@@ -80,7 +80,7 @@ TEST_F(Screenshot, DISABLED_ShowsASplitterOfThreePanes) {
   ::SendMessageA(top_list, LB_SETSEL, TRUE, 0);
   ::SendMessageA(top_list, LB_SETSEL, TRUE, 2);
   ::SendMessageA(panes.panes[1]->list(), LB_SETSEL, TRUE, 0);
-  const int bar_top = host.splitter.GetRowInfo(0).current + win::Splitter::kBarHeight +
+  const int bar_top = host.splitter.GetRowInfo(0).current + host.splitter.bar_height() +
                       host.splitter.GetRowInfo(1).current;
   ::SendMessageA(host.splitter.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, bar_top + 1));
   ::SendMessageA(host.splitter.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, bar_top + 41));

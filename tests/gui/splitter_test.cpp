@@ -13,7 +13,7 @@ namespace test {
 namespace {
 
 using Heights = std::array<int, 3>;
-constexpr int kBar = win::Splitter::kBarHeight;
+const int kBar = win::Scaled(win::Splitter::kDesignBarHeight);
 constexpr int kWidth = 300;
 
 class SplitterTest : public GuiTest {
