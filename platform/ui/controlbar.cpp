@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/ui/dpi.h"
 #include "platform/ui/help.h"
 #include "platform/ui/mdiframe.h"
@@ -13,9 +15,11 @@ namespace win {
 namespace {
 
 // Sizes at 96 dpi.
-const int kGripWidth = 8;       // the empty start of the toolbar, where it is dragged
-const int kBarMargin = 4;       // around the buttons, across the bar
-const int kButtonPaddingX = 7;  // around a button's picture
+const int kGripWidth = 8;     // the empty start of the toolbar, where it is dragged
+const int kBarMargin = 4;     // around the buttons, across the bar
+const int kButtonWidth = 23;  // a 16-pixel picture with the room around it
+const int kButtonHeight = 22;
+const int kButtonPaddingX = 7;  // the least room around a larger picture
 const int kButtonPaddingY = 6;
 const int kSeparatorWidth = 8;
 const UINT_PTR kSubclassId = 1;
@@ -129,9 +133,12 @@ bool ToolBar::LoadBitmap(UINT bitmap_id, int count, int width, int height) {
 }
 
 void ToolBar::SetButtonSize() {
-  // The room around a picture grows with the scaling, whatever the control's own padding.
-  const int width = static_cast<int>(picture_size_.cx) + Scaled(kButtonPaddingX);
-  const int height = static_cast<int>(picture_size_.cy) + Scaled(kButtonPaddingY);
+  // The buttons grow with the scaling as the menu's text does, even where the pictures keep a
+  // size (16 pixels at 120 dpi), whatever the control's own padding.
+  const int width =
+      std::max(Scaled(kButtonWidth), static_cast<int>(picture_size_.cx) + Scaled(kButtonPaddingX));
+  const int height =
+      std::max(Scaled(kButtonHeight), static_cast<int>(picture_size_.cy) + Scaled(kButtonPaddingY));
   ::SendMessageA(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(width, height));
 }
 
