@@ -444,5 +444,19 @@ TEST(SummaryOutputName, IsCutAtTheFirstDotOfTheFileName) {
   for (const auto& c : cases) EXPECT_EQ(QrSummaryOutputName(c.path, c.packet), c.output) << c.path;
 }
 
+// The first start with the real packet, from no stored settings, for scripts/screenshot.
+TEST_F(Program, DISABLED_PictureOfTheFirstStartWithTheRealPacket) {
+  REQUIRE_REAL_DATA();
+  BoxRecorder boxes;
+  RunningProgram program(RealPacket());
+  win::View* view = program.frame().GetActiveView();
+  ASSERT_NE(view, nullptr);
+  HWND list = ::GetDlgItem(view->AsWindow()->hwnd(), kIdGroupList);
+  ::SendMessageA(list, LB_SETCURSEL, 2, 0);
+  FocusOn(list);
+  ShowForThePicture();
+  program.Close();
+}
+
 }  // namespace
 }  // namespace test

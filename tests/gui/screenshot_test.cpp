@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "framework/SUBMDLG.h"
+#include "platform/ui/dpi.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/splitter_support.h"
 #include "tests/gui/test_dialogs.h"
@@ -41,7 +42,8 @@ TEST_F(Screenshot, DISABLED_ShowsTheFormDialogOverTheMainWindow) {
 
 // The feedback dialog over a main window, filled in as a user would before pressing OK.
 TEST_F(Screenshot, DISABLED_ShowsTheFeedbackDialog) {
-  win::Window& frame = MainWindow({60, 40, 760, 560});
+  using win::Scaled;
+  win::Window& frame = MainWindow({Scaled(60), Scaled(40), Scaled(760), Scaled(560)});
   ::SetWindowTextA(frame.hwnd(), "Nimbrel");
   QrSubmitDlg dialog(MODERATE, true);
   dialog.name = "Ada Byron";
