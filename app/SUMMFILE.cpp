@@ -9,6 +9,7 @@
 #include "app/SAFEWRT.h"
 #include "app/SUMMREAD.h"
 #include "app/SUMMTHRD.h"
+#include "app/THRDLOAD.h"
 
 namespace {
 
