@@ -17,6 +17,7 @@
 #include "framework/PACKET.h"
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/recentfiles.h"
 #include "tests/core/packet_support.h"
 #include "tests/gui/gui_fixture.h"
@@ -34,8 +35,8 @@ TEST_F(Program, FirstStartPlacesTheWindowAndAsksWithTheOpenDialog) {
   const RECT rect = WindowRect(program.frame().hwnd());
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right - rect.left, 350);
-  EXPECT_EQ(rect.bottom - rect.top, 400);
+  EXPECT_EQ(rect.right - rect.left, win::Scaled(350)) << "350 by 400 at 96 dpi";
+  EXPECT_EQ(rect.bottom - rect.top, win::Scaled(400));
   ASSERT_EQ(dialogs_.requests().size(), 1u);
   EXPECT_TRUE(dialogs_.requests()[0].open);
   EXPECT_EQ(dialogs_.requests()[0].title, "Open");
@@ -262,7 +263,7 @@ TEST_F(Program, DraggingTheToolbarToAnEdgeDocksItThereForTheNextRunToo) {
     RunningProgram program;
     HWND toolbar = program.frame().toolBar.hwnd();
     RECT top = WindowRect(toolbar);
-    EXPECT_LT(top.bottom - top.top, 40) << "one row of buttons along the top";
+    EXPECT_LT(top.bottom - top.top, win::Scaled(40)) << "one row of buttons along the top";
     // Pressed on its empty start, released by the frame's left edge.
     ::SendMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     RECT client;
@@ -276,8 +277,8 @@ TEST_F(Program, DraggingTheToolbarToAnEdgeDocksItThereForTheNextRunToo) {
   RunningProgram again;
   EXPECT_EQ(again.frame().toolBar.side(), win::DockSide::kLeft);
   const RECT left = WindowRect(again.frame().toolBar.hwnd());
-  EXPECT_LT(left.right - left.left, 40) << "a column of buttons along the left";
-  EXPECT_GT(left.bottom - left.top, 100);
+  EXPECT_LT(left.right - left.left, win::Scaled(40)) << "a column of buttons along the left";
+  EXPECT_GT(left.bottom - left.top, win::Scaled(100));
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
