@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/SUBJDEC.h"
+#include "app/SUBJMTCH.h"
 #include "platform/os/codepage.h"
 
 namespace {
@@ -195,6 +196,18 @@ TEST(CodePageText, ReadsTheAnsiCodePageAsWindows1252) {
   ASSERT_TRUE(os::AppendCodePageText(1252, every_byte, windows_1252));
   EXPECT_EQ(ansi, windows_1252);
   EXPECT_EQ(windows_1252.size(), every_byte.size());
+}
+
+// Matching looks at the subject as shown, with A to Z folded and nothing else.
+TEST(DecodedSubjectMatches, MatchesWhatThePaneShows) {
+  EXPECT_TRUE(QrDecodedSubjectMatches("=?UTF-8?Q?caf=C3=A9?=", u"caf\u00E9", false));
+  EXPECT_TRUE(QrDecodedSubjectMatches("=?ISO-8859-1?Q?CAF=E9?=", u"caf\u00E9", false));
+  EXPECT_FALSE(QrDecodedSubjectMatches("=?ISO-8859-1?Q?CAF=C9?=", u"caf\u00E9", false))
+      << "only A to Z fold";
+  EXPECT_TRUE(QrDecodedSubjectMatches("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 all",
+                                      u"\u0440\u0438\u0432", true));
+  EXPECT_FALSE(QrDecodedSubjectMatches("=?UTF-8?Q?caf=C3=A9?=", u"=C3", false))
+      << "the encoded form is not what the user sees";
 }
 
 }  // namespace
