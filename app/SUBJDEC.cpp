@@ -29,14 +29,21 @@ constexpr CharsetName kCharsets[] = {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The name in the spelling of the table: "iso8859-2" and "iso_8859-2" as "iso-8859-2",
-// "cp1251" as "windows-1251".
-std::string Spelled(std::string name) {
-  for (std::string_view prefix : {"iso8859-", "iso_8859-"})
-    if (name.compare(0, prefix.size(), prefix) == 0)
-      return "iso-8859-" + name.substr(prefix.size());
-  if (name.compare(0, 2, "cp") == 0) return "windows-" + name.substr(2);
-  return name;
+// Writes `name` into `spelled` in lower case and in the spelling of the table: "iso8859-2" and
+// "iso_8859-2" as "iso-8859-2", "cp1251" as "windows-1251". An empty result for a name too long
+// to be one of the table's.
+std::string_view Spelled(std::string_view name, char (&spelled)[32]) {
+  char lower[24];
+  if (name.size() > sizeof lower) return {};
+  std::transform(name.begin(), name.end(), lower, LowerAscii);
+  std::string_view given(lower, name.size()), prefix;
+  for (std::string_view other : {"iso8859-", "iso_8859-"})
+    if (given.substr(0, other.size()) == other)
+      prefix = "iso-8859-", given.remove_prefix(other.size());
+  if (prefix.empty() && given.substr(0, 2) == "cp") prefix = "windows-", given.remove_prefix(2);
+  std::copy(prefix.begin(), prefix.end(), spelled);
+  std::copy(given.begin(), given.end(), spelled + prefix.size());
+  return {spelled, prefix.size() + given.size()};
 }
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t'; }
@@ -48,12 +55,9 @@ bool IsAllWhiteSpace(std::string_view text) {
 // Whether a subject is ASCII without an encoded word's opening: such a subject reads the same
 // in every code page.
 bool IsPlainAscii(std::string_view subject) {
-  char previous = 0;
-  for (const char c : subject) {
-    if (static_cast<unsigned char>(c) >= 0x80 || (previous == '=' && c == '?')) return false;
-    previous = c;
-  }
-  return true;
+  unsigned char bits = 0;
+  for (const char c : subject) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80 && subject.find("=?") == std::string_view::npos;
 }
 
 int HexValue(char c) {
@@ -242,10 +246,9 @@ class ShownSubject {
 }  // namespace
 
 unsigned QrCharsetCodePage(std::string_view charset) {
-  charset = charset.substr(0, charset.find('*'));
-  std::string name(charset);
-  std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
-  name = Spelled(std::move(name));
+  char spelled[32];
+  const std::string_view name = Spelled(charset.substr(0, charset.find('*')), spelled);
+  if (name.empty()) return 0;
   const auto found = std::find_if(std::begin(kCharsets), std::end(kCharsets),
                                   [&](const CharsetName& entry) { return entry.name == name; });
   return found == std::end(kCharsets) ? 0 : found->code_page;

@@ -26,7 +26,8 @@ const SingleByteCodePage* FindSingleByte(unsigned code_page) {
 
 bool AppendSingleByte(const SingleByteCodePage& page, std::string_view bytes, std::u16string& out) {
   const std::size_t old_size = out.size();
-  out.reserve(old_size + bytes.size());
+  out.resize(old_size + bytes.size());
+  char16_t* put = out.data() + old_size;
   for (const char byte : bytes) {
     const auto value = static_cast<unsigned char>(byte);
     const char16_t unit = value < 0x80 ? char16_t{value} : page.upper_half[value - 0x80];
@@ -34,7 +35,7 @@ bool AppendSingleByte(const SingleByteCodePage& page, std::string_view bytes, st
       out.resize(old_size);
       return false;
     }
-    out.push_back(unit);
+    *put++ = unit;
   }
   return true;
 }
@@ -88,29 +89,41 @@ Utf8Step NextUtf8(std::string_view bytes, std::size_t at, char32_t& point, std::
   return Utf8Step::kCharacter;
 }
 
-void AppendCodePoint(char32_t point, std::u16string& out) {
+// Writes the UTF-16 of `point` at `at`; returns where the next unit goes.
+char16_t* PutCodePoint(char32_t point, char16_t* at) {
   if (point < 0x10000) {
-    out.push_back(static_cast<char16_t>(point));
-    return;
+    *at++ = static_cast<char16_t>(point);
+    return at;
   }
   point -= 0x10000;
-  out.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
-  out.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
+  *at++ = static_cast<char16_t>(0xD800 + (point >> 10));
+  *at++ = static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+  return at;
 }
 
 bool AppendUtf8(std::string_view bytes, std::u16string& out) {
+  // A byte gives at most one unit: a four-byte character gives two.
   const std::size_t old_size = out.size();
-  out.reserve(old_size + bytes.size());
+  out.resize(old_size + bytes.size());
+  char16_t* const begin = out.data() + old_size;
+  char16_t* put = begin;
   for (std::size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      *put++ = byte;
+      ++at;
+      continue;
+    }
     char32_t point = 0;
     std::size_t length = 0;
     if (NextUtf8(bytes, at, point, length) != Utf8Step::kCharacter) {
       out.resize(old_size);
       return false;
     }
-    AppendCodePoint(point, out);
+    put = PutCodePoint(point, put);
     at += length;
   }
+  out.resize(old_size + static_cast<std::size_t>(put - begin));
   return true;
 }
 
@@ -132,6 +145,10 @@ Utf8Scan ScanUtf8(std::string_view bytes) {
   Utf8Scan scan;
   std::size_t at = 0;
   while (at < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
     char32_t point = 0;
     std::size_t length = 0;
     const Utf8Step step = NextUtf8(bytes, at, point, length);
