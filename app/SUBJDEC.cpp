@@ -36,14 +36,18 @@ std::string_view Spelled(std::string_view name, char (&spelled)[32]) {
   char lower[24];
   if (name.size() > sizeof lower) return {};
   std::transform(name.begin(), name.end(), lower, LowerAscii);
-  std::string_view given(lower, name.size()), prefix;
-  for (std::string_view other : {"iso8859-", "iso_8859-"})
-    if (given.substr(0, other.size()) == other)
-      prefix = "iso-8859-", given.remove_prefix(other.size());
-  if (prefix.empty() && given.substr(0, 2) == "cp") prefix = "windows-", given.remove_prefix(2);
+  std::string_view rest(lower, name.size()), prefix;
+  const auto take = [&](std::string_view written, std::string_view spelled_prefix) {
+    if (!prefix.empty() || rest.substr(0, written.size()) != written) return;
+    prefix = spelled_prefix;
+    rest.remove_prefix(written.size());
+  };
+  take("iso8859-", "iso-8859-");
+  take("iso_8859-", "iso-8859-");
+  take("cp", "windows-");
   std::copy(prefix.begin(), prefix.end(), spelled);
-  std::copy(given.begin(), given.end(), spelled + prefix.size());
-  return {spelled, prefix.size() + given.size()};
+  std::copy(rest.begin(), rest.end(), spelled + prefix.size());
+  return {spelled, prefix.size() + rest.size()};
 }
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t'; }
