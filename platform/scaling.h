@@ -13,6 +13,8 @@ inline constexpr int kDesignDpi = 96;
 int ScaleBetweenDpi(int pixels, int from_dpi, int to_dpi);
 // `pixels` at 96 dpi, at `dpi`.
 inline int ScaleToDpi(int pixels, int dpi) { return ScaleBetweenDpi(pixels, kDesignDpi, dpi); }
+// How many pixels a font of `points` is high at `dpi` (a point is 1/72 inch).
+inline int PointsToPixels(int points, int dpi) { return ScaleBetweenDpi(points, 72, dpi); }
 
 // The size of the toolbar's pictures at `dpi`: 16 pixels below 144 dpi, 24 below 192, 32 from
 // there on.

@@ -23,4 +23,6 @@ int SystemDpi() {
 
 int Scaled(int pixels) { return ScaleToDpi(pixels, SystemDpi()); }
 
+int FontHeight(int points) { return -PointsToPixels(points, SystemDpi()); }
+
 }  // namespace win

@@ -12,5 +12,8 @@ namespace win {
 int SystemDpi();
 // `pixels` at 96 dpi, at the system's dpi.
 int Scaled(int pixels);
+// The height of a font of `points` at the system's dpi, as a font's lfHeight gives it (the
+// characters' height, without the room above them: negative).
+int FontHeight(int points);
 
 }  // namespace win

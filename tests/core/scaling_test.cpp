@@ -48,6 +48,11 @@ TEST(Scaling, SizesScaleByTheRatioRoundedAsMulDivRounds) {
     EXPECT_EQ(ScaleBetweenDpi(c.pixels, c.from_dpi, c.to_dpi), c.expected);
   }
   EXPECT_EQ(win::ScaleToDpi(23, 144), 35);
+  // Fonts of 8 points, as the dialogs' and the thread panes' are, at the four scalings.
+  EXPECT_EQ(win::PointsToPixels(8, 96), 11);
+  EXPECT_EQ(win::PointsToPixels(8, 120), 13);
+  EXPECT_EQ(win::PointsToPixels(8, 144), 16);
+  EXPECT_EQ(win::PointsToPixels(8, 192), 21);
 }
 
 TEST(Scaling, ToolbarPicturesAre16Then24From144Then32From192) {

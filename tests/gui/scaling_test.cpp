@@ -150,8 +150,14 @@ class Scaling : public ThreadWindow {
     QrThreadDoc* thread_doc = DoubleClick(*program.ActiveDocument(), 0);
     EXPECT_NE(thread_doc, nullptr);
     if (thread_doc != nullptr) {
-      figures.sizes["pane"] = SizeOf(WindowRect(PaneList(*thread_doc, 0)));
-      figures.counts["pane lines"] = VisibleLines(PaneList(*thread_doc, 0));
+      HWND pane = PaneList(*thread_doc, 0);
+      figures.sizes["pane"] = SizeOf(WindowRect(pane));
+      figures.counts["pane lines"] = VisibleLines(pane);
+      // The subjects' own font: 8 points at the setting, as the dialogs' font.
+      LOGFONTW font = {};
+      ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(pane, WM_GETFONT, 0, 0)), sizeof font,
+                   &font);
+      EXPECT_EQ(font.lfHeight, -win::PointsToPixels(8, dpi_));
     }
     program.Close();
     return figures;
