@@ -97,6 +97,7 @@ void QrSubmitDlg::DoEmail() {
 void QrSubmitDlg::DoSave() {
   QrMethodScope scope(*this, "DoSave");
   const std::string path = GetHomeDirectory() + "QrSubmit.txt";
+  // A failed save has said so already; only a whole file is announced.
   if (QrSaveReport(Report(), path))
     win::ShowMessageBox("Your submission has been saved\nto the file " + path, win::kBoxOk, 0);
 }
