@@ -321,11 +321,11 @@ TEST_F(Feedback, EMailTravelsInTheReplyPacketBuiltAtClose) {
     EXPECT_TRUE(os::FileExists(work_.File("00000000.MSG")));
     program.Close();
   }
+  const std::string packet = work_.File("reply.zip");
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text,
-            "You have created outgoing messages.\nPlease upload and send the file\n reply.zip");
+            "You have created outgoing messages.\nPlease upload and send the file\n " + packet);
 
-  const std::string packet = work_.File("reply.zip");
   ASSERT_TRUE(WaitUntil([&] { return ListWithArchiver(packet).size() == 2; }));
   EXPECT_EQ(ListWithArchiver(packet), (std::vector<std::string>{"00000000.MSG", "REPLIES"}));
   ScratchDir unpacked;
