@@ -359,6 +359,35 @@ TEST_F(Feedback, EMailTravelsInTheReplyPacketBuiltAtClose) {
   EXPECT_EQ(log.find('\r'), std::string::npos);
 }
 
+// The reply packet is finished only once the close is certain; it goes beside the summary,
+// wherever the Open dialog has since moved the current directory.
+TEST_F(Feedback, AMailAfterACancelledCloseReachesTheReplyPacketBesideTheSummary) {
+  BoxRecorder boxes({win::kAnswerCancel, win::kAnswerNo});
+  ScratchDir browsed;
+  RunningProgram program(SmallSummary());
+  program.ActiveDocument()->SetModifiedFlag();
+  program.Close();
+  ASSERT_EQ(boxes.texts(), std::vector<std::string>{"Save changes to small.txt?"});
+  ASSERT_NE(program.app().main_window(), nullptr) << "Cancel keeps the program running";
+  EXPECT_NE(theOutgoingPacket, nullptr);
+
+  HWND dialog = OpenFromMenu(program);
+  ASSERT_NE(dialog, nullptr);
+  Fill(dialog, "Ada Byron", "", "", "Written after a cancelled close.");
+  Press(dialog, IDOK);
+  ASSERT_TRUE(os::FileExists(work_.File("00000000.MSG")));
+  os::SetCurrentDir(browsed.path());
+  program.Close();
+  EXPECT_EQ(program.app().main_window(), nullptr);
+
+  const std::string packet = work_.File("reply.zip");
+  ASSERT_EQ(boxes.boxes().size(), 3u);
+  EXPECT_EQ(boxes.boxes()[2].text,
+            "You have created outgoing messages.\nPlease upload and send the file\n " + packet);
+  EXPECT_EQ(ListWithArchiver(packet), (std::vector<std::string>{"00000000.MSG", "REPLIES"}));
+  EXPECT_FALSE(os::FileExists(browsed.File("reply.zip")));
+}
+
 class FeedbackPrint : public Feedback {
  protected:
   void SetUp() override {
