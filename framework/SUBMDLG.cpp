@@ -5,6 +5,7 @@
 #include "framework/QRUTIL.h"
 #include "platform/msgbox.h"
 #include "platform/os/settings.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/exchange.h"
 
 WIN_DEFINE_CLASS(QrSubmitDlg, QrDialog)
@@ -73,6 +74,9 @@ void QrSubmitDlg::DoDataExchange(win::DataExchange& exchange) {
 
 void QrSubmitDlg::OnOK() {
   QrOperationScope scope(*this, "OnOK");
+  // A close of the main window meanwhile (from beside the print dialog, say) would destroy
+  // this dialog under the delivery: it waits until the delivery is done.
+  win::BusyOperation busy;
   // The report goes out whatever the exchange said.
   QrDialog::OnOK();
   switch (submit_method) {

@@ -388,6 +388,31 @@ TEST_F(Feedback, AMailAfterACancelledCloseReachesTheReplyPacketBesideTheSummary)
   EXPECT_FALSE(os::FileExists(browsed.File("reply.zip")));
 }
 
+// The print dialog leaves the main window usable; its close waits for the delivery, which
+// goes on with the dialog it belongs to.
+TEST_F(Feedback, AClosingOfTheMainWindowDuringThePrintDialogWaitsForTheDelivery) {
+  BoxRecorder boxes;
+  RunningProgram program;
+  HWND frame = program.frame().hwnd();
+  HWND dialog = OpenFromMenu(program);
+  ASSERT_NE(dialog, nullptr);
+  TypeInto(::GetDlgItem(dialog, kIdSubmitName), "Ada Byron");
+  Select(dialog, kIdSubmitMethod, 1);
+  PrintDialogAnswers printer;
+  printer.Answer(IDCANCEL);
+  bool windows_stayed = false;
+  printer.WhileShown([&] {
+    ::SendMessageA(frame, WM_CLOSE, 0, 0);
+    windows_stayed = ::IsWindow(frame) && ::IsWindow(dialog);
+  });
+  Press(dialog, IDOK);
+  EXPECT_EQ(printer.requests().size(), 1u);
+  EXPECT_TRUE(windows_stayed);
+  EXPECT_EQ(ContactSetting("Name"), "Ada Byron") << "the delivery went on to its end";
+  EXPECT_EQ(program.app().main_window(), nullptr) << "then the program closed";
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 class FeedbackPrint : public Feedback {
  protected:
   void SetUp() override {
