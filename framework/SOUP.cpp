@@ -97,9 +97,11 @@ std::string GetReplyFileName() {
 std::string GetReplyFilePath() {
   std::string name = GetReplyFileName();
   if (name.empty()) name = "reply.zip";
-  if (os::IsRelativePath(name))
-    name = os::JoinPath(latestSummaryFolder.empty() ? GetHomeDirectory() : latestSummaryFolder,
-                        name);
+  if (os::IsRelativePath(name)) {
+    const std::string folder =
+        latestSummaryFolder.empty() ? GetHomeDirectory() : latestSummaryFolder;
+    name = os::JoinPath(folder, name);
+  }
   std::string full_path;
   return os::GetFullPath(name, full_path) ? full_path : name;
 }

@@ -211,7 +211,8 @@ TEST_F(SoupTest, ARelativeReplyFileGoesBesideTheLatestSummaryAndTheNoticeGivesIt
     os::RemoveFile(c.packet);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{
                                  "You have created outgoing messages.\nPlease upload and send the "
-                                 "file\n " + c.packet});
+                                 "file\n " +
+                                 c.packet});
     ASSERT_EQ(test::ReadLines(record).size(), 4u);
     EXPECT_EQ(test::ReadLines(record)[1], c.packet);
     EXPECT_EQ(test::ReadLines(record)[2], Temp("00000000.MSG"));
