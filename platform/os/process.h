@@ -26,8 +26,10 @@ constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFFu;
 
 // Starts `command_line` as a process of its own in the current directory, with the caller's
 // environment. On Win32 the line goes to the system unchanged and the command gets a console of
-// its own; on POSIX it is split into words by SplitCommandLine and started directly, with no
-// shell. `will_wait` says whether WaitForProcess follows; on POSIX a command that is not waited
+// its own; it runs in the program's job, which ends it (and what it started) when the program
+// ends, also when the program is killed. On POSIX it is split into words by SplitCommandLine and
+// started directly, with no shell; on Linux a command that is waited for ends when the program
+// does. `will_wait` says whether WaitForProcess follows; on POSIX a command that is not waited
 // for runs detached, so it never lingers as a zombie. False with LastError() when the program
 // cannot be started.
 bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandles& handles);

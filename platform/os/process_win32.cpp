@@ -1,4 +1,4 @@
-// Processes on Win32: CreateProcessA with a console of the command's own.
+// Processes on Win32: CreateProcessA with a console of the command's own, in the program's job.
 #include <windows.h>
 
 #include <vector>
@@ -10,6 +10,31 @@ namespace os {
 // The start-up block the command gets is all zero but its size: 68 bytes on 32-bit Windows.
 static_assert(sizeof(void*) != 4 || sizeof(STARTUPINFOA) == 68);
 
+namespace {
+
+// The job that every command runs in, so that none outlives the program, however the program
+// ends (End task too): the job's one handle is the program's, the system closes it when the
+// program is gone, and closing it ends what still runs in the job, what a command started
+// itself included. Null when the system gives none.
+HANDLE CommandJob() {
+  static const HANDLE job = [] {
+    HANDLE made = ::CreateJobObjectA(nullptr, nullptr);
+    if (made == nullptr) return made;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+    ZeroMemory(&limits, sizeof limits);
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                   sizeof limits)) {
+      ::CloseHandle(made);
+      return HANDLE{nullptr};
+    }
+    return made;
+  }();
+  return job;
+}
+
+}  // namespace
+
 bool StartProcess(const std::string& command_line, bool, ProcessHandles& handles) {
   STARTUPINFOA startup;
   ZeroMemory(&startup, sizeof startup);
@@ -19,9 +44,25 @@ bool StartProcess(const std::string& command_line, bool, ProcessHandles& handles
   // CreateProcessA may write to the command line, so it gets a copy of its own.
   std::vector<char> line(command_line.begin(), command_line.end());
   line.push_back('\0');
-  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                        nullptr, &startup, &info))
+  // Suspended until it is in the job, so that nothing it starts escapes the job.
+  HANDLE job = CommandJob();
+  const DWORD flags = CREATE_NEW_CONSOLE | (job != nullptr ? CREATE_SUSPENDED : 0);
+  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                        &startup, &info))
     return false;
+  if (job != nullptr) {
+    // A program that runs in a job of its own that allows no other (older systems) still runs
+    // its commands, as before, only without the job.
+    ::AssignProcessToJobObject(job, info.hProcess);
+    if (::ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
+      const DWORD error = ::GetLastError();
+      ::TerminateProcess(info.hProcess, 1);
+      ::CloseHandle(info.hThread);
+      ::CloseHandle(info.hProcess);
+      ::SetLastError(error);
+      return false;
+    }
+  }
   handles.process = reinterpret_cast<std::intptr_t>(info.hProcess);
   handles.thread = reinterpret_cast<std::intptr_t>(info.hThread);
   return true;

@@ -1,6 +1,9 @@
 // Starting external commands, waiting for them, and the file watch that stands in for waiting.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "framework/PACKET.h"
 #include "framework/SYSINFO.h"
 #include "platform/os/clock.h"
@@ -103,6 +106,22 @@ TEST_F(SpawnCommandTest, WithoutWaitingReturnsAtOnceAndTheCommandRunsOn) {
   ASSERT_TRUE(test::WaitUntil([&] { return os::FileExists(marker); }));
   test::WriteFileBytes(stop, "");
   EXPECT_TRUE(test::WaitUntil([&] { return os::FileExists(done); }));
+}
+
+// End task on the program while it waits for a command: the command ends with it.
+TEST_F(SpawnCommandTest, ACommandEndsWhenTheProgramThatWaitsForItIsKilled) {
+  os::ProcessHandles program;
+  ASSERT_TRUE(os::StartProcess(
+      test::TestCommandPath() + " spawn " + os::QuoteCommandArgument(Linger()), true, program));
+  ASSERT_TRUE(test::WaitUntil([&] { return os::FileExists(marker); })) << "the command started";
+  EXPECT_TRUE(os::EndProcess(program));
+  os::CloseThreadHandle(program);
+  os::CloseProcessHandle(program);
+  // What the program's end brings about takes a moment; a command still running would then
+  // see the stop file at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  test::WriteFileBytes(stop, "");
+  EXPECT_FALSE(test::WaitUntil([&] { return os::FileExists(done); }, 2));
 }
 
 TEST_F(SpawnCommandTest, UnderWin32sNothingIsWaitedFor) {
