@@ -189,6 +189,8 @@ bool CloseProcessHandle(ProcessHandles& handles) {
   return true;
 }
 
+bool RunsBatchFile(const std::string&, BatchExpansions&) { return false; }
+
 void YieldTimeSlice() { ::sched_yield(); }
 
 }  // namespace os

@@ -35,6 +35,36 @@ TEST(CommandLineWords, OnlyWordsWithBlanksOrQuotesAreQuoted) {
   EXPECT_EQ(os::SplitCommandLine("  7za  x\t-y "), (std::vector<std::string>{"7za", "x", "-y"}));
 }
 
+TEST(CommandLineWords, BatchFileWordsKeepCmdsCharactersAsText) {
+  using os::BatchExpansions;
+  const struct {
+    const char* word;
+    BatchExpansions expansions;
+    const char* quoted;
+  } cases[] = {
+      {"C:\\news\\summary.zip", BatchExpansions::kOnce, "C:\\news\\summary.zip"},
+      {"x&mkdir;PWNED&.zip", BatchExpansions::kOnce, "\"x&mkdir;PWNED&.zip\""},
+      {"a^b|c<d>e.zip", BatchExpansions::kOnce, "\"a^b|c<d>e.zip\""},
+      {"(x), y=z.zip", BatchExpansions::kOnce, "\"(x), y=z.zip\""},
+      {"!PATH!.zip", BatchExpansions::kOnce, "\"!PATH!.zip\""},
+      {"%USERNAME%.zip", BatchExpansions::kOnce, "\"%%cd:~,%USERNAME%%cd:~,%.zip\""},
+      {"100%", BatchExpansions::kTwice, "\"100%%cd:~,%%%cd:~,%\""},
+      {"", BatchExpansions::kOnce, "\"\""},
+      {"C:\\my dir\\", BatchExpansions::kOnce, "\"C:\\my dir\\\\\""},
+      {"say \"hi\\\"", BatchExpansions::kOnce, "\"say \"\"hi\\\\\"\"\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(os::QuoteBatchArgument(c.word, c.expansions), c.quoted) << c.word;
+
+  for (const char* program : {"unpack.bat", "C:\\Tools\\UNPACK.CMD", "a.b.Bat"})
+    EXPECT_TRUE(os::HasBatchExtension(program)) << program;
+  for (const char* program : {"7za.exe", "unpack.bat.exe", "bat", "unpack"})
+    EXPECT_FALSE(os::HasBatchExtension(program)) << program;
+  // A program that is no batch file keeps the C run time's quoting.
+  EXPECT_EQ(os::CommandLineWith(test::TestCommandPath() + " record", {"a&b.zip", "my file"}),
+            test::TestCommandPath() + " record a&b.zip \"my file\"");
+}
+
 class SpawnCommandTest : public testing::Test {
  protected:
   std::string Linger() const {
