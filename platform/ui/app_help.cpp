@@ -159,7 +159,7 @@ bool App::HandleHelpKeys(const MSG& msg) {
 void App::TakeHelpKeyMessage() {
   // Usually it waits already; one that comes later is dropped by the message loop.
   MSG waiting;
-  help_key_answered_ = !::PeekMessageA(&waiting, nullptr, kMsgHelpKey, kMsgHelpKey, PM_REMOVE);
+  help_key_answered_ = !::PeekMessageW(&waiting, nullptr, kMsgHelpKey, kMsgHelpKey, PM_REMOVE);
 }
 
 bool App::HandleHelpModeMessage(const MSG& msg) {
