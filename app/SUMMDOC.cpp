@@ -169,6 +169,11 @@ void QrSummaryGroupDoc::CommitThreadDocuments() {
   for (std::size_t i = threadDocuments.size(); i > 0; --i) threadDocuments[i - 1]->SaveModified();
 }
 
+bool QrSummaryGroupDoc::SaveModified() {
+  CommitThreadDocuments();
+  return QrDocument::SaveModified();
+}
+
 bool QrSummaryGroupDoc::SaveAs() { return DoSave(""); }
 
 void QrSummaryGroupDoc::OnCloseDocument() {
