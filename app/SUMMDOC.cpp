@@ -87,12 +87,19 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
   summaryFile = path;
   os::TextFile file;
   if (!file.Open(summaryFile, os::File::Mode::kRead)) {
-    if (!StartingUp()) QrReportError(file.error(), MSG_CANNOT_OPEN_PACKET, path);
-    return false;
+    // A save cut short may have left the packet only under the name of its earlier copy.
+    os::ErrorCode error = file.error();
+    const bool put_back = QrPacket(path).SettleEarlierPackets();
+    if (!put_back || !file.Open(summaryFile, os::File::Mode::kRead)) {
+      if (put_back) error = file.error();
+      if (!StartingUp()) QrReportError(error, MSG_CANNOT_OPEN_PACKET, path);
+      return false;
+    }
   }
   if (!IsSummaryText(file, summaryFile)) {
     if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
     QrPacket packet(path);
+    packet.SettleEarlierPackets();
     const std::vector<std::string>& files = packet.Unpack(true);
     if (files.empty()) return false;
     summaryFile = files.front();

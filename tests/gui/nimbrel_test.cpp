@@ -126,6 +126,31 @@ TEST_F(Program, MissingFilesAreSilentAtStartUpAndReportedLater) {
   EXPECT_TRUE(program.Documents().empty()) << "a failed open leaves no document";
 }
 
+// A save killed between setting the packet aside and finishing the new one: the next start
+// puts the earlier packet back, says so, and opens it.
+TEST_F(Program, AStartAfterASaveCutShortPutsTheEarlierPacketBack) {
+  const std::string packet = RealPacket(SmallSummary());
+  const std::string whole = ReadFileBytes(packet);
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "packet missing" : "packet cut short");
+    WriteFileBytes(packet + ".~1", whole);
+    if (missing)
+      os::RemoveFile(packet);
+    else
+      WriteFileBytes(packet, whole.substr(0, whole.size() / 2));
+    BoxRecorder boxes;
+    RunningProgram program(packet);
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->groupSummaries->GetCount(), 2u);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57436u);
+    EXPECT_EQ(ReadFileBytes(packet), whole);
+    EXPECT_FALSE(os::FileExists(packet + ".~1"));
+    program.Close();
+  }
+}
+
 TEST_F(Program, OpeningAnOpenPathActivatesItsWindow) {
   BoxRecorder boxes;
   RunningProgram program(SmallSummary("a.txt"));
