@@ -126,9 +126,14 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
 bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   auto* splash = new QrSplashDlg;
   groupSummaries = std::make_unique<QrGroupSummaryList>();
-  const bool read = QrReadSummary(file, *groupSummaries, this, splash);
+  QrSummaryBadLines bad_lines;
+  const bool read = QrReadSummary(file, *groupSummaries, this, splash, &bad_lines);
   splash->ShowLatestName();
   splash->CloseModeless();
+  // Once for the whole summary: a save writes it without them.
+  if (read && bad_lines.count > 0)
+    QrReportErrorNaming(0, MSG_ARTICLE_NUMBERS_TOO_LARGE,
+                        {summaryFile, std::to_string(bad_lines.count), bad_lines.first});
   if (read) return true;
   // A summary read only in part would lose the rest at the next save: the open fails.
   QrReportError(file.error(), MSG_CANNOT_READ_FILE, summaryFile);

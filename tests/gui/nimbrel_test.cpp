@@ -151,6 +151,23 @@ TEST_F(Program, AStartAfterASaveCutShortPutsTheEarlierPacketBack) {
   }
 }
 
+TEST_F(Program, ArticleNumbersTooLargeAreReportedOnceAndLeftOut) {
+  BoxRecorder boxes;
+  const std::string path = work_.File("large.txt");
+  WriteFileBytes(path,
+                 "\r\n*** g\r\n1:One\r\n123456789012345678901:Two\r\n"
+                 "99999999999999999999999999:Three\r\n4:Four\r\n");
+  RunningProgram program(path);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->groupSummaries->GetAt(0)->messageCount, 2);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                               "The summary " + path +
+                               " has article numbers too large to keep. Lines left out: 2; the "
+                               "first of them: 123456789012345678901:Two"});
+  program.Close();
+}
+
 TEST_F(Program, OpeningAnOpenPathActivatesItsWindow) {
   BoxRecorder boxes;
   RunningProgram program(SmallSummary("a.txt"));
