@@ -2,8 +2,6 @@
 // expiration, the inert state and every failure report.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "app/SAFEWRT.h"
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
@@ -16,16 +14,12 @@ namespace {
 os::Seconds clock_now = 0;
 os::Seconds FixedClock() { return clock_now; }
 
+// A local time, in 64 bits on every target (the days it is used with have no clock change).
 os::Seconds LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  std::tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  parts.tm_isdst = -1;
-  return static_cast<os::Seconds>(std::mktime(&parts));
+  os::Seconds midnight = 0;
+  std::int64_t date_year = 0;
+  EXPECT_TRUE(os::LocalMidnight(year, month, day, midnight, date_year));
+  return midnight + hour * 3600 + minute * 60 + second;
 }
 
 class ThreadDatabaseTest : public testing::Test {
@@ -209,6 +203,34 @@ TEST_F(ThreadDatabaseTest, FilesAreLookedForByTheListingOfTheLoadAndWhatTheRunWr
   EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 0) << "not in the listing of this load";
   EndRun();
   EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 1);
+}
+
+// The Win32 run time's own time ends in January 2038; the database's dates do not.
+TEST_F(ThreadDatabaseTest, RecordsDatedAfter2038AreReadMarkedAndExpiredAsAnyOther) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+  const std::string records = "2038-01-20\tR\tin 2038\r\n2040-02-29\tS\tin 2040\r\n"
+                              "2099-12-31\tR\tin 2099\r\n";
+  Write("00000001.TDB", "Date\tMarked\tSubject\r\n" + records);
+  {
+    QrThreadDatabase database("g");
+    EXPECT_EQ(database.Lookup("in 2038"), 1);
+    EXPECT_EQ(database.Lookup("in 2040"), 2);
+    EXPECT_EQ(database.Lookup("in 2099"), 1);
+    database.SetMark("today", true);
+  }
+  EXPECT_EQ(Contents("00000001.TDB"),
+            "Date\tMarked\tSubject\r\n" + records + "2026-01-10\tR\ttoday\r\n")
+      << "dates still to come are kept as they were";
+
+  // Saved on the last day of 2099: the records of 2038 and 2040 have expired.
+  clock_now = LocalTime(2099, 12, 31, 12);
+  EXPECT_EQ(os::Now(), clock_now);
+  {
+    QrThreadDatabase database("g");
+    database.SetMark("in 2040", true);
+  }
+  EXPECT_EQ(Contents("00000001.TDB"),
+            "Date\tMarked\tSubject\r\n2099-12-31\tR\tin 2040\r\n2099-12-31\tR\tin 2099\r\n");
 }
 
 TEST_F(ThreadDatabaseTest, RecordsExpireAfterTheSetNumberOfDays) {
