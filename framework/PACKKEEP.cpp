@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/ASSERT.h"
+#include "framework/QRUTIL.h"
 #include "platform/os/dirs.h"
 #include "platform/os/file.h"
 #include "platform/os/fileinfo.h"
@@ -53,14 +54,6 @@ void RemoveCopy(const std::string& copy) {
 }
 
 }  // namespace
-
-bool QrSamePathText(const std::string& a, const std::string& b) {
-  if (os::kPathSeparator == '/') return a == b;
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool QrSetAsideEarlierPacket(const QrMethodScope& scope, const std::string& packet_name,
                              std::string& earlier) {

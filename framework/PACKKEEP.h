@@ -29,6 +29,3 @@ std::vector<std::string> QrEarlierPacketCopies(const std::string& packet_name);
 // copy was put back.
 bool QrSettleEarlierPackets(const QrMethodScope& scope, const std::string& packet_name,
                             const std::function<bool(const std::string&)>& sound);
-
-// Whether two paths name the same file as the system compares names: letter case aside on Win32.
-bool QrSamePathText(const std::string& a, const std::string& b);
