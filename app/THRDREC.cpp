@@ -67,7 +67,8 @@ bool Expect(std::string_view text, std::size_t& at, char c) {
 // a reader refuses, which would lose the record at the next save. The last answer is kept for
 // each thread (files are read beside the caller too): a file's records mostly share a few
 // dates, and each conversion reads the system's time zone afresh.
-bool CachedLocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::Seconds& time) {
+bool CachedLocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day,
+                         os::Seconds& time) {
   thread_local std::int64_t last_year = 0, last_month = 0, last_day = 0;
   thread_local os::Seconds last_time = -1;
   if (last_time != -1 && year == last_year && month == last_month && day == last_day) {

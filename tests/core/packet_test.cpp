@@ -220,9 +220,9 @@ TEST_F(PacketTest, PackPutsTheNewPacketOnTheDiskBeforeTheEarlierOneGoes) {
   ASSERT_TRUE(out.Pack({dir.File("a.txt")}));
   const std::string log = test::TakeLoggedLines(true);
   std::size_t at = 0;
-  for (const std::string& step : {"earlier packet kept as " + packet + ".~1",
-                                  std::string("SpawnCommand: "), "packet on the disk: " + packet,
-                                  "earlier packet dropped: " + packet + ".~1"}) {
+  for (const std::string& step :
+       {"earlier packet kept as " + packet + ".~1", std::string("SpawnCommand: "),
+        "packet on the disk: " + packet, "earlier packet dropped: " + packet + ".~1"}) {
     at = log.find(step, at);
     ASSERT_NE(at, std::string::npos) << step << "\n" << log;
   }
@@ -272,7 +272,8 @@ TEST_F(PacketTest, CopiesLeftBesideThePacketAreSettled) {
       EXPECT_EQ(boxes.boxes()[0].text,
                 "The packet " + packet +
                     " was missing or incomplete after a save that did not finish. The earlier "
-                    "packet, kept as " + packet + ".~1, has taken its place again.");
+                    "packet, kept as " +
+                    packet + ".~1, has taken its place again.");
     } else {
       EXPECT_TRUE(boxes.boxes().empty());
     }

@@ -71,8 +71,8 @@ TEST_F(ThreadDatabaseTest, AnEmptyDirectoryNumbersNewsgroupsInTheOrderRead) {
 }
 
 TEST_F(ThreadDatabaseTest, TheNextNumberFollowsTheHighestRead) {
-  Write("Index.TDB", "anything\r\nx\t3\r\ny\t 9\nx\t5\r\nz\t+4\r\n" + std::string(1, '\t') +
-                         "6\r\n");
+  Write("Index.TDB",
+        "anything\r\nx\t3\r\ny\t 9\nx\t5\r\nz\t+4\r\n" + std::string(1, '\t') + "6\r\n");
   EXPECT_EQ(FileNameOf("x"), "00000003.TDB");  // the first entry of a name counts
   EXPECT_EQ(FileNameOf("z"), "00000004.TDB");
   EXPECT_EQ(FileNameOf("new"), "00000010.TDB");
@@ -314,8 +314,9 @@ TEST_F(ThreadDatabaseTest, FilesAreLookedForByTheListingOfTheLoadAndWhatTheRunWr
 // The Win32 run time's own time ends in January 2038; the database's dates do not.
 TEST_F(ThreadDatabaseTest, RecordsDatedAfter2038AreReadMarkedAndExpiredAsAnyOther) {
   Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
-  const std::string records = "2038-01-20\tR\tin 2038\r\n2040-02-29\tS\tin 2040\r\n"
-                              "2099-12-31\tR\tin 2099\r\n";
+  const std::string records =
+      "2038-01-20\tR\tin 2038\r\n2040-02-29\tS\tin 2040\r\n"
+      "2099-12-31\tR\tin 2099\r\n";
   Write("00000001.TDB", "Date\tMarked\tSubject\r\n" + records);
   {
     QrThreadDatabase database("g");

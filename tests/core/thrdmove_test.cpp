@@ -136,7 +136,8 @@ class ThreadDirectoryChangeTest : public ThreadMoveTest {
 // Two memories never mix: the question decides which one is used, and the other stays as it
 // was, but for this run's numbers, which the old one gets first.
 TEST_F(ThreadDirectoryChangeTest, ADirectoryHoldingAnotherMemoryIsUsedOnlyWhenAsked) {
-  for (const auto& [name, bytes] : other_) test::WriteFileBytes(os::JoinPath(new_dir_, name), bytes);
+  for (const auto& [name, bytes] : other_)
+    test::WriteFileBytes(os::JoinPath(new_dir_, name), bytes);
   EXPECT_EQ(QrThreadDatabase("comp.b").fileName, "00000002.TDB");
   EXPECT_EQ(QrThreadDatabase("comp.first").fileName, "00000003.TDB");  // numbered in this run
   std::map<std::string, std::string> old_files = database_;
@@ -149,7 +150,8 @@ TEST_F(ThreadDirectoryChangeTest, ADirectoryHoldingAnotherMemoryIsUsedOnlyWhenAs
   EXPECT_EQ(boxes.boxes()[0].help_id, 57463u);
   EXPECT_EQ(boxes.texts()[0], "The folder " + new_dir_ +
                                   " already holds a thread memory. Use the memory that is there "
-                                  "instead of the current one, which stays in " + old_dir_ + "?");
+                                  "instead of the current one, which stays in " +
+                                  old_dir_ + "?");
   EXPECT_EQ(FilesIn(old_dir_), old_files) << "this run's number went to the old memory";
   EXPECT_EQ(FilesIn(new_dir_), other_);
 

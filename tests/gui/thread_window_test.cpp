@@ -192,9 +192,9 @@ TEST_F(ThreadWindow, ClosingWithAChangedPickAsksAndYesSavesIt) {
          PumpUntilIdle();
        }},
       {"Close", [](RunningProgram& program, QrSummaryGroupDoc& document) {
-         ::SendMessageA(program.frame().mdi_client(), WM_MDIACTIVATE,
-                        reinterpret_cast<WPARAM>(document.views().front()->GetParentFrame()->hwnd()),
-                        0);
+         ::SendMessageA(
+             program.frame().mdi_client(), WM_MDIACTIVATE,
+             reinterpret_cast<WPARAM>(document.views().front()->GetParentFrame()->hwnd()), 0);
          Command(program.frame().hwnd(), win::kIdFileClose);
        }}};
   int run = 0;
