@@ -177,11 +177,12 @@ void ExpectScaled(const std::string& what, LONG at_96, LONG now, int dpi) {
 
 TEST_F(Scaling, TheFirstStartsSizesGrowWithTheSettingAndWhatFitsAt96StillFits) {
   REQUIRE_REAL_DATA();
-  BoxRecorder boxes;
+  // A newsgroup looked at is a change: the close asks about it, and No leaves the packet.
+  BoxRecorder boxes({win::kAnswerNo});
   // No figures of an earlier run may stand in for this one's.
   if (const std::string path = FiguresPath(dpi_); !path.empty()) os::RemoveFile(path);
   const Figures now = Measure();
-  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Save changes to summary.zip?"});
   // The first start's main window: 350 by 400 at 96 dpi, by the ratio at every other.
   const SIZE frame = now.sizes.at("frame");
   EXPECT_EQ(frame.cx, win::ScaleToDpi(350, dpi_));
