@@ -34,15 +34,15 @@ std::string WithBackslash(std::string text) {
   return text;
 }
 
-// The current directory as an ANSI text ending in a backslash; no critical-error box may
-// interrupt the reading (an empty floppy drive, say).
+// The current directory ending in a backslash; no critical-error box may interrupt the reading
+// (an empty floppy drive, say). The system gives it in the ANSI code page already, which the
+// toolkit's file calls take as it is.
 std::string StartDirectory() {
   char directory[255] = {};
   const UINT previous_mode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
   const DWORD length = ::GetCurrentDirectoryA(sizeof directory, directory);
   ::SetErrorMode(previous_mode);
   if (length == 0 || length >= sizeof directory) directory[0] = '\0';
-  ::OemToCharA(directory, directory);
   return WithBackslash(directory);
 }
 

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cctype>
+#include <vector>
 
 #include "setup/toolkit/copylist.h"
 #include "setup/toolkit/inf.h"
@@ -20,6 +21,41 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
+bool IsFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool EndsInExe(const std::string& text) {
+  if (text.size() < 4) return false;
+  std::string tail = text.substr(text.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".exe";
+}
+
+// Where an unquoted program that starts at `start` ends, as the system itself reads such a
+// command: at the first blank (or the end) before which the command names a file. When no
+// such file is there yet, the program is the text up to the last ".exe" that ends a word, so
+// that "C:\Tools\My.Exe Files\Nimbrel.exe" is one program; without one, the first word.
+std::size_t EndOfUnquotedProgram(const std::string& command, std::size_t start) {
+  std::vector<std::size_t> word_ends;
+  for (std::size_t at = start; at <= command.size(); ++at)
+    if ((at == command.size() || command[at] == ' ') && at > start && command[at - 1] != ' ')
+      word_ends.push_back(at);
+  for (std::size_t end : word_ends)
+    if (IsFile(command.substr(start, end - start))) return end;
+  for (auto end = word_ends.rbegin(); end != word_ends.rend(); ++end)
+    if (EndsInExe(command.substr(start, *end - start))) return *end;
+  return word_ends.empty() ? command.size() : word_ends.front();
+}
+
+// A program's working directory: its directory, the root itself for a program at a root.
+std::string WorkingDirectoryOf(const std::string& program) {
+  std::string directory = DirectoryOf(program);
+  if (!directory.empty() && directory.back() == ':') directory += '\\';
+  return directory;
+}
+
 // Makes the shortcut and saves it to `path`.
 bool SaveShortcut(const std::string& path, const SplitCommand& command,
                   const std::string& description) {
@@ -29,7 +65,7 @@ bool SaveShortcut(const std::string& path, const SplitCommand& command,
     return false;
   bool saved = SUCCEEDED(link->SetPath(command.program.c_str())) &&
                SUCCEEDED(link->SetArguments(command.arguments.c_str())) &&
-               SUCCEEDED(link->SetWorkingDirectory(DirectoryOf(command.program).c_str())) &&
+               SUCCEEDED(link->SetWorkingDirectory(WorkingDirectoryOf(command.program).c_str())) &&
                SUCCEEDED(link->SetDescription(description.c_str())) &&
                SUCCEEDED(link->SetIconLocation(command.program.c_str(), 0));
   IPersistFile* file = nullptr;
@@ -96,12 +132,7 @@ SplitCommand SplitCommandLine(const std::string& command) {
     program = command.substr(start + 1, end - start - 1);
     ++end;
   } else {
-    // An unquoted program ends at its ".exe"; a path with spaces needs no quotes then.
-    std::string lower = command;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t exe = lower.find(".exe", start);
-    end = exe != std::string::npos ? exe + 4 : command.find(' ', start);
-    if (end == std::string::npos) end = command.size();
+    end = EndOfUnquotedProgram(command, start);
     program = command.substr(start, end - start);
   }
   const std::size_t arguments = command.find_first_not_of(' ', end);

@@ -6,6 +6,7 @@
 
 #include "setup/SETUP.h"
 #include "tests/setup/scripted_toolkit.h"
+#include "tests/setup/setup_support.h"
 
 namespace test {
 namespace {
@@ -108,6 +109,20 @@ TEST_F(InstallerSteps, WithNoChangeInstallsIntoTheDefaultDirectory) {
   EXPECT_TRUE(toolkit.boxes.empty());
 }
 
+// A setup disk unpacked under C:\Users\José\Downloads: the INF is opened in the directory
+// as the system names it.
+TEST_F(InstallerSteps, OpensTheInfInAStartDirectoryWithALetterBeyondAscii) {
+  ScratchDirectory scratch;
+  const std::string disk = scratch.path() + "Jos\xE9 Downloads\\";
+  ASSERT_TRUE(::CreateDirectoryA(disk.c_str(), nullptr));
+  const std::string previous = CurrentDirectory();
+  ASSERT_TRUE(::SetCurrentDirectoryA(disk.c_str()));
+  toolkit.answers = {{100, "EXIT"}, {200, "EXIT"}};
+  Run();
+  ::SetCurrentDirectoryA(previous.c_str());
+  EXPECT_TRUE(Has(toolkit.calls, "FOpenInf " + disk + "Nimbrel.inf 1 0"));
+}
+
 TEST_F(InstallerSteps, ExitOnTheWelcomeAsksAndContinueBringsTheWelcomeBack) {
   toolkit.answers = {{100, "EXIT"},       {200, "CONTINUE"}, {100, "CANCEL"}, {200, "CANCEL"},
                      {100, "REACTIVATE"}, {100, "EXIT"},     {200, "EXIT"}};
@@ -135,7 +150,8 @@ TEST_F(InstallerSteps, BackOrCancelShowTheDestinationAgainWithTheTextReset) {
 
 TEST_F(InstallerSteps, RefusesUnusableDestinationsAndReturnsToTheDestination) {
   toolkit.source_directory = "A:\\SETUP\\";
-  for (const char* refused : {"", "News", "C:\\Apps\\<News>", "C:", "A:\\SETUP", "A:\\SETUP\\"}) {
+  for (const char* refused :
+       {"", "News", "C:\\Apps\\<News>", "C:", "C:\\", "A:\\SETUP", "A:\\SETUP\\"}) {
     SCOPED_TRACE(refused);
     toolkit = ScriptedToolkit();
     toolkit.source_directory = "A:\\SETUP\\";

@@ -8,6 +8,7 @@
 #include "setup/toolkit/inf.h"
 #include "setup/toolkit/progman.h"
 #include "setup/toolkit/resource_ids.h"
+#include "setup/toolkit/texts.h"
 #include "setup/toolkit/validdir.h"
 #include "setup/toolkit/win32_toolkit.h"
 #include "tests/setup/setup_support.h"
@@ -34,6 +35,12 @@ TEST(ToolkitSymbols, GiveTheWholeLengthSoThatAnOverflowShows) {
   EXPECT_STREQ(buffer, "");
 }
 
+TEST(ToolkitTexts, PutTheArgumentsInOncePassedSoThatAMarkInsideOneStays) {
+  EXPECT_EQ(setup::Substitute("Setup cannot write %1: %2", "C:\\100%2\\x", "error %1 here"),
+            "Setup cannot write C:\\100%2\\x: error %1 here");
+  EXPECT_EQ(setup::Substitute("%2 before %1, 100%", "one", "two"), "two before one, 100%");
+}
+
 TEST(ToolkitValidDir, AcceptsFullPathsOfNamesWindowsAllows) {
   const struct {
     const char* directory;
@@ -41,7 +48,11 @@ TEST(ToolkitValidDir, AcceptsFullPathsOfNamesWindowsAllows) {
   } cases[] = {
       {"C:\\Win32App\\Nimbrel", true},
       {"C:\\Apps\\News\\", true},
-      {"d:\\", true},
+      {"D:\\Apps", true},
+      // A drive's root: its shortcut would start in "C:", wherever that drive's current
+      // directory is.
+      {"d:\\", false},
+      {"C:\\", false},
       {"C:\\My Programs\\News 2", true},
       {"", false},
       {"News", false},
@@ -86,6 +97,8 @@ TEST(ToolkitInf, ReadsSectionsAndRefusesPathsThatLeaveTheDestination) {
       {"[Files\n", 1},
       {"[Files]\n[files]\n", 2},
       {"[Files]\nhelp\\\n", 2},
+      {"[Files]\nhelp\\\\index.html\n", 2},
+      {"[Files]\nNimbrel.exe\n\\\\server\\x.dll\n", 3},
       {"[]\n", 1},
   };
   for (const auto& c : bad) {
@@ -347,17 +360,34 @@ TEST(ToolkitProgramGroups, MakeAStartMenuFolderWithAShortcutToTheCommand) {
   EXPECT_EQ(target, "C:\\Apps\\News\\Nimbrel.exe");
   EXPECT_EQ(directory, "C:\\Apps\\News");
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"Nimbrel 1.0.lnk"}));
+  // A program below a directory with ".exe" in its name, replacing the shortcut.
+  ScratchDirectory scratch;
+  const std::string odd = scratch.path() + "My.Exe Files";
+  ASSERT_TRUE(setup::MakeDirectories(odd));
+  ASSERT_TRUE(WriteFileText(odd + "\\Nimbrel.exe", "MZ"));
+  ASSERT_TRUE(toolkit.FCreateProgManItem(group.c_str(), "Nimbrel 1.0",
+                                         (odd + "\\Nimbrel.exe").c_str(), 1024));
+  ASSERT_TRUE(ReadShortcut(folder + "\\Nimbrel 1.0.lnk", target, directory));
+  EXPECT_EQ(target, odd + "\\Nimbrel.exe");
+  EXPECT_EQ(directory, odd);
   // Names that would leave the Start menu are refused.
   EXPECT_FALSE(toolkit.FCreateProgManGroup("..\\..\\Startup", "", 1));
   EXPECT_FALSE(toolkit.FCreateProgManItem(group.c_str(), "..\\Evil", "C:\\x.exe", 1024));
   RemoveTree(folder);
 }
 
+// Unquoted programs may hold blanks and ".exe" in a directory's name ("My.Exe Files"): the
+// files that exist decide, as the system's own reading of such a command does.
 TEST(ToolkitProgramGroups, SplitAnItemsCommandIntoProgramAndArguments) {
+  ScratchDirectory scratch;
+  const std::string tools = scratch.path() + "My.Exe Files";
+  ASSERT_TRUE(setup::MakeDirectories(tools));
+  ASSERT_TRUE(WriteFileText(tools + "\\Nimbrel.exe", "MZ"));
+  const std::string installed = tools + "\\Nimbrel.exe";
   const struct {
-    const char* command;
-    const char* program;
-    const char* arguments;
+    std::string command;
+    std::string program;
+    std::string arguments;
   } cases[] = {
       {"C:\\Apps\\News\\Nimbrel.exe", "C:\\Apps\\News\\Nimbrel.exe", ""},
       {"C:\\My Apps\\Nimbrel.EXE C:\\news\\summary.zip", "C:\\My Apps\\Nimbrel.EXE",
@@ -365,6 +395,10 @@ TEST(ToolkitProgramGroups, SplitAnItemsCommandIntoProgramAndArguments) {
       {"\"C:\\My Apps\\N.exe\" -x", "C:\\My Apps\\N.exe", "-x"},
       {"notepad readme.txt", "notepad", "readme.txt"},
       {"   ", "", ""},
+      {installed, installed, ""},
+      {installed + " C:\\news\\summary.zip", installed, "C:\\news\\summary.zip"},
+      // Not installed yet: the last word ending in ".exe" ends the program.
+      {"C:\\Tools\\My.Exe Files\\Nimbrel.exe", "C:\\Tools\\My.Exe Files\\Nimbrel.exe", ""},
   };
   for (const auto& c : cases) {
     const setup::SplitCommand split = setup::SplitCommandLine(c.command);
