@@ -8,7 +8,7 @@
 #include <cctype>
 #include <vector>
 
-#include "setup/toolkit/copylist.h"
+#include "setup/toolkit/files.h"
 #include "setup/toolkit/inf.h"
 
 namespace setup {
@@ -19,11 +19,6 @@ std::wstring Wide(const std::string& text) {
   std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 1, L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
   return wide;
-}
-
-bool IsFile(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool EndsInExe(const std::string& text) {
@@ -118,6 +113,26 @@ bool CreateProgramItem(const std::string& group, const std::string& item,
   if (!replace && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   if (!SaveShortcut(path, split, item)) return false;
   ::SHChangeNotify(SHCNE_CREATE, SHCNF_PATHA | SHCNF_FLUSHNOWAIT, path.c_str(), nullptr);
+  return true;
+}
+
+bool RemoveProgramItem(const std::string& group, const std::string& item) {
+  const std::string folder = ProgramGroupFolder(group);
+  if (folder.empty() || !IsSafeRelativePath(item) || item.find('\\') != std::string::npos)
+    return false;
+  const std::string path = folder + "\\" + item + ".lnk";
+  if (!IsFile(path)) return true;
+  if (!RemoveFile(path)) return false;
+  ::SHChangeNotify(SHCNE_DELETE, SHCNF_PATHA | SHCNF_FLUSHNOWAIT, path.c_str(), nullptr);
+  return true;
+}
+
+bool RemoveProgramGroup(const std::string& group) {
+  const std::string folder = ProgramGroupFolder(group);
+  if (folder.empty()) return false;
+  if (!IsDirectory(folder) || !NamesIn(folder).empty()) return true;
+  if (!::RemoveDirectoryA(folder.c_str())) return false;
+  ::SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHA | SHCNF_FLUSHNOWAIT, folder.c_str(), nullptr);
   return true;
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 const char kGroup[] = "Qorvath Offline";
 const char kDefaultDestination[] = "C:\\Win32App\\Nimbrel";
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Nimbrel";
 
 std::string ShortcutPath() { return setup::ProgramGroupFolder(kGroup) + "\\Nimbrel 1.0.lnk"; }
 
@@ -130,6 +131,10 @@ class InstallThroughDialogs : public testing::Test {
         },
         [this, id, answer] {
           dialogs_seen.push_back(id);
+          RECT place;
+          ::GetWindowRect(toolkit.dialogs().Top(), &place);
+          middles.push_back((place.left + place.right) / 2);
+          texts_of_400.push_back(ControlText(toolkit.dialogs().Top(), IDC_INFO_TEXT));
           answer(toolkit.dialogs().Top());
         });
   }
@@ -140,12 +145,16 @@ class InstallThroughDialogs : public testing::Test {
   }
   void Run() {
     setup::NimbrelSetup installer(toolkit);
+    installer.setup_program_path = disk.path() + "README.TXT";
     EXPECT_EQ(installer.Run(""), 0);
     EXPECT_TRUE(steps.done()) << "a dialog never showed";
     EXPECT_EQ(toolkit.HwndFrame(), nullptr) << "the frame is gone at the end";
   }
 
-  CleanBeforeAndAfter group{[] { RemoveTree(setup::ProgramGroupFolder(kGroup)); }};
+  CleanBeforeAndAfter group{[] {
+    RemoveTree(setup::ProgramGroupFolder(kGroup));
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, kUninstallKey);
+  }};
   ScratchDirectory disk, target;
   const std::string program = std::string(200000, 'N');
   const std::string typed = target.path() + "News";
@@ -154,6 +163,9 @@ class InstallThroughDialogs : public testing::Test {
   SetupBoxRecorder boxes;
   UiSteps steps;
   std::vector<int> dialogs_seen;
+  // Where across the screen each dialog's middle was, and what its information text said.
+  std::vector<LONG> middles;
+  std::vector<std::string> texts_of_400;
   // What the destination field held each time it was answered.
   std::vector<std::string> shown;
 };
@@ -178,10 +190,20 @@ TEST_F(InstallThroughDialogs, IntoATypedDirectory) {
   ASSERT_TRUE(ReadShortcut(ShortcutPath(), shortcut_target, directory));
   EXPECT_EQ(shortcut_target, typed + "\\Nimbrel.exe");
   EXPECT_EQ(directory, typed);
+  // The setup program is there to remove Nimbrel, the list says what goes with it.
+  std::string list;
+  ASSERT_TRUE(ReadFileText(typed + "\\Setup.lst", list));
+  EXPECT_NE(list.find("\r\nNimbrel.exe\r\nREADME.TXT\r\nnimbrel-setup.exe\r\n"), std::string::npos)
+      << list;
+  EXPECT_TRUE(Exists(typed + "\\nimbrel-setup.exe"));
+  // Every dialog stands in the same place: the middle of the screen the frame fills.
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  for (LONG middle : middles) EXPECT_NEAR(middle, (work.left + work.right) / 2, 1);
 }
 
-// The read-me's place is taken by a directory: the copy fails part-way, setup says why, shows
-// that it did not complete, and makes no group; nothing half-written is left.
+// The read-me's place is taken by a directory: the copy fails part-way, setup says why, takes
+// back what it copied, says so, and makes no group.
 TEST_F(InstallThroughDialogs, ACopyThatFailsPartWayTakesTheFailurePath) {
   ASSERT_TRUE(setup::MakeDirectories(typed + "\\README.TXT"));
   On(100, [](HWND d) { ClickButton(d, IDOK); });
@@ -191,11 +213,29 @@ TEST_F(InstallThroughDialogs, ACopyThatFailsPartWayTakesTheFailurePath) {
   EXPECT_EQ(dialogs_seen, (std::vector<int>{100, 300, 400}));
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_NE(boxes.texts[0].find("README.TXT"), std::string::npos) << boxes.texts[0];
-  EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}));
-  std::string copied;
-  ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", copied));
-  EXPECT_TRUE(copied == program);
+  EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"README.TXT"}));
+  EXPECT_NE(texts_of_400.back().find("taken away again"), std::string::npos) << texts_of_400.back();
   EXPECT_FALSE(Exists(setup::ProgramGroupFolder(kGroup)));
+}
+
+// Over an earlier install, a failure leaves that install as it was, and says so.
+TEST_F(InstallThroughDialogs, AFailedUpgradeLeavesTheEarlierVersionAndSaysSo) {
+  ASSERT_TRUE(setup::MakeDirectories(typed));
+  ASSERT_TRUE(WriteFileText(typed + "\\Nimbrel.exe", "the earlier program"));
+  ASSERT_TRUE(WriteFileText(typed + "\\README.TXT", "the earlier read-me"));
+  ASSERT_TRUE(::SetFileAttributesA((typed + "\\README.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
+  On(100, [](HWND d) { ClickButton(d, IDOK); });
+  On(300, [this](HWND d) { Type(d, typed); });
+  On(400, [](HWND d) { ClickButton(d, IDOK); });
+  Run();
+  ::SetFileAttributesA((typed + "\\README.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dialogs_seen, (std::vector<int>{100, 300, 400}));
+  std::string program;
+  ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", program));
+  EXPECT_EQ(program, "the earlier program");
+  EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}));
+  EXPECT_NE(texts_of_400.back().find("before is as it was"), std::string::npos)
+      << texts_of_400.back();
 }
 
 // The summary the installed program opens: one newsgroup of three articles.

@@ -41,6 +41,25 @@ class Screenshot : public testing::Test {
 
 TEST_F(Screenshot, DISABLED_Welcome) { ShowForThePicture(100, "FInfoDlgProc"); }
 
+// The welcome's help, opened from its Help button.
+TEST_F(Screenshot, DISABLED_Help) {
+  UiSteps steps;
+  steps.When([&] { return IsAnswerable(toolkit.dialogs().Top()); },
+             [&] {
+               ::PostMessageA(toolkit.dialogs().Top(), WM_COMMAND,
+                              MAKEWPARAM(IDC_HELP_BUTTON, BN_CLICKED), 0);
+             });
+  steps.When([] { return ::FindWindowA(nullptr, "Setup Help") != nullptr; },
+             [] {
+               HoldForThePicture();
+               ClickButton(::FindWindowA(nullptr, "Setup Help"), IDOK);
+             });
+  steps.When([] { return ::FindWindowA(nullptr, "Setup Help") == nullptr; },
+             [&] { ClickButton(toolkit.dialogs().Top(), IDOK); });
+  ASSERT_TRUE(toolkit.FDoDialogExt(toolkit.HwndFrame(), kLibrary, 100, "FInfoDlgProc", kLibrary,
+                                   900, "FHelpDlgProc"));
+}
+
 TEST_F(Screenshot, DISABLED_Destination) {
   ASSERT_TRUE(toolkit.FSetSymbolValue("EditTextIn", "C:\\Win32App\\Nimbrel"));
   ASSERT_TRUE(toolkit.FSetSymbolValue("EditFocus", "END"));

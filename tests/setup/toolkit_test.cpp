@@ -5,9 +5,14 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdlib>
+#include <functional>
+#include <map>
+
 #include "setup/toolkit/inf.h"
 #include "setup/toolkit/progman.h"
 #include "setup/toolkit/resource_ids.h"
+#include "setup/toolkit/staging.h"
 #include "setup/toolkit/texts.h"
 #include "setup/toolkit/validdir.h"
 #include "setup/toolkit/win32_toolkit.h"
@@ -308,20 +313,74 @@ TEST_F(ToolkitCopy, CopiesEveryListedFileWholeWithTheGaugeAndTheBillboard) {
   EXPECT_EQ(::FindWindowA(nullptr, "Copying Files"), nullptr) << "the gauge goes with the copy";
 }
 
-// The second file's place is taken by a directory: the copy stops there, says so, and leaves
-// no half-written file behind.
-TEST_F(ToolkitCopy, AFailedCopyStopsSaysWhyAndLeavesNoHalfWrittenFile) {
-  ASSERT_TRUE(setup::MakeDirectories(destination + "README.TXT"));
-  const int result = toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame());
-  EXPECT_GT(result, 0);
+// The second file cannot take its place: the copy stops there, says why, and takes back every
+// file it wrote, so a first install leaves nothing and an upgrade the earlier version whole.
+TEST_F(ToolkitCopy, AFailedCopyLeavesTheEarlierVersionWhole) {
+  const std::map<std::string, std::string> earlier = {{"Nimbrel.exe", "the earlier program"},
+                                                      {"README.TXT", "the earlier read-me"}};
+  const struct {
+    const char* what;
+    bool upgrade;
+    std::function<void()> spoil;
+    const char* said;
+  } cases[] = {
+      {"a directory in the way", false,
+       [&] { ASSERT_TRUE(setup::MakeDirectories(destination + "README.TXT")); }, "README.TXT"},
+      {"a read-only file", true,
+       [&] {
+         ASSERT_TRUE(
+             ::SetFileAttributesA((destination + "README.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
+       },
+       "read-only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(target.path() + "Apps");
+    boxes.texts.clear();
+    if (c.upgrade) {
+      ASSERT_TRUE(setup::MakeDirectories(destination));
+      for (const auto& [name, content] : earlier)
+        ASSERT_TRUE(WriteFileText(destination + name, content));
+    }
+    c.spoil();
+    EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(destination + "README.TXT"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(c.said), std::string::npos) << boxes.texts[0];
+    const std::vector<std::string> left =
+        c.upgrade ? std::vector<std::string>{"Nimbrel.exe", "README.TXT"}
+                  : std::vector<std::string>{"README.TXT"};
+    EXPECT_EQ(NamesIn(destination), left) << "no new or temporary file is left";
+    if (c.upgrade) {
+      for (const auto& [name, content] : earlier) {
+        std::string kept;
+        ASSERT_TRUE(ReadFileText(destination + name, kept));
+        EXPECT_EQ(kept, content) << name;
+      }
+    }
+    EXPECT_FALSE(Exists(destination + "help")) << "the directories it made are gone";
+    ::SetFileAttributesA((destination + "README.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The files are queued again for the next case.
+    toolkit.ResetCopyList();
+    ASSERT_TRUE(
+        toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(), destination.c_str()));
+  }
+  EXPECT_FALSE(Exists(target.path() + "Apps\\News\\Nimbrel.exe.nimbrel-setup-new"));
+}
+
+// A first install that fails leaves no directory it made: here the last file on the disk is
+// held by another program, so it cannot be read.
+TEST_F(ToolkitCopy, AFailedFirstCopyRemovesTheDirectoriesItMade) {
+  HANDLE held = ::CreateFileA((disk.path() + "help\\pages\\index.html").c_str(), GENERIC_READ, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  ::CloseHandle(held);
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_NE(boxes.texts[0].find(destination + "README.TXT"), std::string::npos) << boxes.texts[0];
-  EXPECT_EQ(NamesIn(destination), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}))
-      << "no temporary file is left";
-  std::string copied;
-  ASSERT_TRUE(ReadFileText(destination + "Nimbrel.exe", copied));
-  EXPECT_TRUE(copied == files[0].second);
-  EXPECT_FALSE(Exists(destination + "help"));
+  EXPECT_NE(boxes.texts[0].find("Setup cannot read " + disk.path() + "help\\pages\\index.html"),
+            std::string::npos)
+      << boxes.texts[0];
+  EXPECT_FALSE(Exists(target.path() + "Apps")) << "every directory it made is gone";
 
   // A destination below a file cannot even be made.
   boxes.texts.clear();
@@ -330,7 +389,71 @@ TEST_F(ToolkitCopy, AFailedCopyStopsSaysWhyAndLeavesNoHalfWrittenFile) {
   ASSERT_TRUE(toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(),
                                                  (target.path() + "blocked\\").c_str()));
   EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
-  EXPECT_EQ(boxes.texts.size(), 1u);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("blocked"), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[0].find(setup::SystemErrorText(ERROR_ALREADY_EXISTS)), std::string::npos)
+      << boxes.texts[0];
+}
+
+// A copy killed part way leaves its files beside their places; the next one clears them, an
+// earlier file put back where its place is empty, and touches nothing else there.
+TEST_F(ToolkitCopy, TheNextCopyClearsWhatAKilledCopyLeft) {
+  ASSERT_TRUE(setup::MakeDirectories(destination));
+  ASSERT_TRUE(WriteFileText(destination + "Nimbrel.exe.nimbrel-setup-old", "the earlier program"));
+  setup::ClearLeftovers(destination + "Nimbrel.exe");
+  std::string put_back;
+  ASSERT_TRUE(ReadFileText(destination + "Nimbrel.exe", put_back));
+  EXPECT_EQ(put_back, "the earlier program");
+
+  ASSERT_TRUE(WriteFileText(destination + "README.TXT.nimbrel-setup-new", "half a read-me"));
+  ASSERT_TRUE(WriteFileText(destination + "README.TXT.nimbrel-setup-old", "the earlier read-me"));
+  ASSERT_TRUE(WriteFileText(destination + "README.TXT", "the new read-me, in place"));
+  ASSERT_TRUE(WriteFileText(destination + "Notes.txt", "the user's own"));
+  EXPECT_EQ(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  EXPECT_EQ(NamesIn(destination),
+            (std::vector<std::string>{"Nimbrel.exe", "Notes.txt", "README.TXT", "help"}));
+  std::string readme;
+  ASSERT_TRUE(ReadFileText(destination + "README.TXT", readme));
+  EXPECT_EQ(readme, files[1].second);
+}
+
+// The test run mounts a small volume (scripts/small-volume) and names it in
+// NIMBREL_SMALL_VOLUME; the copy of a file larger than its room fails on the full volume.
+TEST_F(ToolkitWindows, ACopyOntoAFullVolumeSaysSoAndLeavesTheEarlierVersionWhole) {
+  const char* volume = std::getenv("NIMBREL_SMALL_VOLUME");
+  const std::string root = volume != nullptr ? std::string("Z:") + volume : std::string();
+  std::string place = root;
+  for (char& c : place)
+    if (c == '/') c = '\\';
+  if (root.empty() || !setup::IsDirectory(place))
+    GTEST_SKIP() << "no small volume mounted (scripts/small-volume needs root)";
+  ScratchDirectory disk;
+  const std::string destination = place + "\\Nimbrel\\";
+  RemoveTree(destination);
+  ASSERT_TRUE(setup::MakeDirectories(destination));
+  ASSERT_TRUE(WriteFileText(destination + "a.txt", "the earlier a"));
+  ASSERT_TRUE(WriteFileText(destination + "big.bin", "the earlier big"));
+  ASSERT_TRUE(WriteFileText(disk.path() + "a.txt", std::string(20000, 'a')));
+  ASSERT_TRUE(WriteFileText(disk.path() + "b.txt", std::string(20000, 'b')));
+  ASSERT_TRUE(WriteFileText(disk.path() + "big.bin", std::string(600000, 'x')));
+  ASSERT_TRUE(
+      WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\na.txt\r\nb.txt\r\nbig.bin\r\n"));
+  ASSERT_TRUE(toolkit.FOpenInf((disk.path() + "Nimbrel.inf").c_str(), 1, 0));
+  toolkit.ResetCopyList();
+  ASSERT_TRUE(
+      toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(), destination.c_str()));
+  EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Setup cannot write " + destination +
+                                "big.bin: " + setup::SystemErrorText(ERROR_DISK_FULL));
+  EXPECT_EQ(NamesIn(destination), (std::vector<std::string>{"a.txt", "big.bin"}));
+  for (const auto& [name, content] :
+       {std::pair{"a.txt", "the earlier a"}, std::pair{"big.bin", "the earlier big"}}) {
+    std::string kept;
+    ASSERT_TRUE(ReadFileText(destination + name, kept));
+    EXPECT_EQ(kept, content) << name;
+  }
+  RemoveTree(destination);
 }
 
 TEST_F(ToolkitCopy, AFileMissingFromTheDiskCopiesNothing) {
