@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "setup/toolkit/dialogs.h"
+#include "setup/toolkit/resource_ids.h"
 #include "setup/toolkit/texts.h"
 
 namespace test {
@@ -122,6 +124,19 @@ void CALLBACK UiSteps::Tick(HWND, UINT, UINT_PTR, DWORD) {
   steps->running_ = true;
   step.run();
   steps->running_ = false;
+}
+
+void DialogAnswers::On(int id, std::function<void(HWND)> answer) {
+  steps_.When([this, id] { return dialogs_.TopId() == id && IsAnswerable(dialogs_.Top()); },
+              [this, id, answer] {
+                HWND dialog = dialogs_.Top();
+                seen.push_back(id);
+                RECT place;
+                ::GetWindowRect(dialog, &place);
+                middles.push_back((place.left + place.right) / 2);
+                info_texts.push_back(ControlText(dialog, IDC_INFO_TEXT));
+                answer(dialog);
+              });
 }
 
 bool ReadShortcut(const std::string& path, std::string& target, std::string& directory) {
