@@ -34,22 +34,23 @@ struct PacketCommand {
 const PacketCommand kPacketCommands[] = {{"Unpack Command", "x -y", "pkunzip"},
                                          {"Pack Command", "a -tzip", "pkzip -m"}};
 
-// What dialog 400 says is left, by how far the run got; %1 is the destination.
+// What dialog 400 says is left, by how far the run got; %1 is the destination, on a line of its
+// own, as a line breaks after any backslash in it otherwise.
 const char kNothingInstalledText[] =
     "Setup did not complete: Nimbrel has not been installed. Run Setup again to install it.";
 const char kCopyUndoneText[] =
-    "Setup did not complete. The files it had copied into %1 have been taken away again, so "
-    "Nimbrel has not been installed. Run Setup again to install it.";
+    "Setup did not complete. The files it had copied into\n      %1\nhave been taken away again, "
+    "so Nimbrel has not been installed. Run Setup again to install it.";
 const char kEarlierKeptText[] =
-    "Setup did not complete. The Nimbrel installed in %1 before is as it was: every file Setup "
-    "had replaced has been put back. Run Setup again to install this version.";
+    "Setup did not complete. The Nimbrel installed before in\n      %1\nis as it was: every file "
+    "Setup had replaced has been put back. Run Setup again to install this version.";
 const char kCopyNotUndoneText[] =
-    "Setup did not complete, and some of the files it replaced in %1 could not be put back, so "
-    "Nimbrel there may not start. Run Setup again to install it whole.";
+    "Setup did not complete, and some of the files it replaced in\n      %1\ncould not be put "
+    "back, so Nimbrel there may not start. Run Setup again to install it whole.";
 const char kCopiedText[] =
-    "Setup did not complete. Nimbrel's files are installed in %1, but its Start-menu item, its "
-    "entry among the installed programs or its packet commands may be missing. Run Setup again "
-    "to finish.";
+    "Setup did not complete. Nimbrel's files are installed in\n      %1\nbut its Start-menu item, "
+    "its entry among the installed programs or its packet commands may be missing. Run Setup "
+    "again to finish.";
 
 bool EndsWithBackslash(const std::string& text) { return !text.empty() && text.back() == '\\'; }
 

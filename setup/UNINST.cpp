@@ -26,14 +26,14 @@ const char kConfirmText[] =
     "Setup removes Nimbrel 1.0 from this computer: the files it installed in\n      %1\n"
     "its item in the Start menu and its entry among the installed programs.";
 const char kNotInstalledText[] =
-    "Setup finds no list of the files it installed in %1, so it removes nothing there.";
+    "Setup finds no list of the files it installed in\n      %1\nso it removes nothing there.";
 const char kNothingRemovedText[] = "Setup did not complete: nothing of Nimbrel has been removed.";
 const char kFilesStayText[] =
-    "Setup could not remove every file of Nimbrel from %1. A file may be in use: close Nimbrel "
-    "if it is running, and remove Nimbrel again. Nothing else has been removed.";
+    "Setup could not remove every file of Nimbrel from\n      %1\nA file may be in use: close "
+    "Nimbrel if it is running, and remove Nimbrel again. Nothing else has been removed.";
 const char kFilesRemovedText[] =
-    "Setup did not complete. Nimbrel's files are removed from %1, but its item in the Start "
-    "menu or its entry among the installed programs may be left.";
+    "Setup did not complete. Nimbrel's files are removed from\n      %1\nbut its item in the "
+    "Start menu or its entry among the installed programs may be left.";
 const char kRemovedText[] = "Nimbrel 1.0 has been removed from this computer.";
 const char kBothKeptText[] =
     " Your settings and your thread memory are kept: Nimbrel installed again carries on where you "
@@ -41,9 +41,9 @@ const char kBothKeptText[] =
 const char kSettingsKeptText[] = " Your settings are kept; your thread memory has been removed.";
 const char kMemoryKeptText[] = " Your thread memory is kept; your settings have been removed.";
 const char kNoneKeptText[] = " Your settings and your thread memory have been removed too.";
-const char kMemoryStaysText[] = " Some of the thread memory in %1 could not be removed.";
+const char kMemoryStaysText[] = "\n\nSome of the thread memory in\n      %1\ncould not be removed.";
 const char kDirectoryStaysText[] =
-    " The directory %1 stays, as it holds files that Setup did not install.";
+    "\n\nThe directory\n      %1\nstays, as it holds files that Setup did not install.";
 
 std::string WithoutBackslash(std::string text) {
   if (text.size() > 3 && text.back() == '\\') text.pop_back();

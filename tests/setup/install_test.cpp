@@ -223,7 +223,7 @@ TEST_F(InstallThroughDialogs, AFailedUpgradeLeavesTheEarlierVersionAndSaysSo) {
   ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", program));
   EXPECT_EQ(program, "the earlier program");
   EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}));
-  EXPECT_NE(answers.info_texts.back().find("before is as it was"), std::string::npos)
+  EXPECT_NE(answers.info_texts.back().find("is as it was"), std::string::npos)
       << answers.info_texts.back();
 }
 

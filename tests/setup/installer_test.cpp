@@ -302,9 +302,9 @@ TEST_F(InstallerSteps, AFailureSaysWhatItLeaves) {
     std::string said;
   } cases[] = {
       {fresh, 4, "", "Nimbrel has not been installed"},
-      {earlier, 4, "", "The Nimbrel installed in " + earlier + " before is as it was"},
-      {earlier, 6, "", "some of the files it replaced in " + earlier + " could not be put back"},
-      {fresh, 0, "FWriteFileList", "Nimbrel's files are installed in " + fresh},
+      {earlier, 4, "", "The Nimbrel installed before in\n      " + earlier + "\nis as it was"},
+      {earlier, 6, "", "some of the files it replaced in\n      " + earlier + "\ncould not be put"},
+      {fresh, 0, "FWriteFileList", "Nimbrel's files are installed in\n      " + fresh + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
