@@ -27,6 +27,19 @@ std::string TemporaryDirectory() {
   return length > 0 && length < sizeof path ? WithBackslash(path) : std::string();
 }
 
+// A directory of the copy's own, made afresh: the program loads some system libraries from its
+// own directory first, so it must never run from one that something else put files in.
+std::string NewCopyDirectory(const std::string& temporary) {
+  const std::string base =
+      temporary + kCopyDirectoryPrefix + std::to_string(::GetCurrentProcessId());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string directory = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    if (::CreateDirectoryA(directory.c_str(), nullptr)) return directory;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return std::string();
+}
+
 bool Refuse(DWORD error) {
   ShowSetupError(nullptr, FormatText(IDS_CANNOT_START_REMOVAL, SystemErrorText(error)));
   return false;
@@ -40,12 +53,10 @@ bool HandOverToTemporaryCopy(const std::string& installed_directory) {
   const std::string temporary = TemporaryDirectory();
   const std::string program = ThisProgram();
   if (temporary.empty() || program.empty()) return Refuse(::GetLastError());
-  const std::string directory =
-      temporary + kCopyDirectoryPrefix + std::to_string(::GetCurrentProcessId());
+  const std::string directory = NewCopyDirectory(temporary);
+  if (directory.empty()) return Refuse(::GetLastError());
   const std::string copy = directory + "\\" + kSetupProgramName;
-  if ((!::CreateDirectoryA(directory.c_str(), nullptr) && !IsDirectory(directory)) ||
-      !::CopyFileA(program.c_str(), copy.c_str(), FALSE))
-    return Refuse(::GetLastError());
+  if (!::CopyFileA(program.c_str(), copy.c_str(), TRUE)) return Refuse(::GetLastError());
   std::string installed = installed_directory;
   if (installed.size() > 3 && installed.back() == '\\') installed.pop_back();
   std::string line = UninstallCommandLine(copy, installed, ::GetCurrentProcessId());

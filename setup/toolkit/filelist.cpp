@@ -23,24 +23,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool ReadText(const std::string& path, std::string& text) {
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const DWORD size = ::GetFileSize(file, nullptr);
-  bool read = size != INVALID_FILE_SIZE && size <= kLargestList;
-  if (!read) ::SetLastError(ERROR_INVALID_DATA);
-  if (read) {
-    text.resize(size);
-    DWORD got = 0;
-    read = size == 0 || (::ReadFile(file, text.data(), size, &got, nullptr) && got == size);
-  }
-  const DWORD error = ::GetLastError();
-  ::CloseHandle(file);
-  ::SetLastError(error);
-  return read;
-}
-
 bool WriteText(const std::string& path, const std::string& text) {
   const std::string written = NewFilePath(path);
   HANDLE file = ::CreateFileA(written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -71,7 +53,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 bool ReadFileList(const std::string& path, std::vector<std::string>& files) {
   std::string text;
-  if (!ReadText(path, text)) return false;
+  if (!ReadWholeFile(path, kLargestList, text)) return false;
   files.clear();
   std::size_t start = 0;
   while (start < text.size()) {

@@ -62,6 +62,24 @@ bool RemoveFile(const std::string& path) {
   return false;
 }
 
+bool ReadWholeFile(const std::string& path, DWORD largest, std::string& text) {
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const DWORD size = ::GetFileSize(file, nullptr);
+  bool read = size != INVALID_FILE_SIZE && size <= largest;
+  if (!read) ::SetLastError(ERROR_INVALID_DATA);
+  if (read) {
+    text.resize(size);
+    DWORD got = 0;
+    read = size == 0 || (::ReadFile(file, text.data(), size, &got, nullptr) && got == size);
+  }
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(file);
+  ::SetLastError(error);
+  return read;
+}
+
 bool WriteAll(HANDLE file, const char* data, DWORD size, DWORD& error) {
   while (size > 0) {
     DWORD written = 0;

@@ -21,6 +21,9 @@ bool IsFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 // Removes a file, read-only or not; true when it is gone, also when it was never there.
 bool RemoveFile(const std::string& path);
+// Reads a whole file of at most `largest` bytes; false, with the failed call's error (or
+// ERROR_INVALID_DATA for a file too large), when it cannot.
+bool ReadWholeFile(const std::string& path, DWORD largest, std::string& text);
 // Writes all of `size` bytes, again after a short write, so that a full volume shows as the
 // error of the write that could not go on; `error` is that call's code.
 bool WriteAll(HANDLE file, const char* data, DWORD size, DWORD& error);

@@ -280,14 +280,6 @@ DWORD RegistryNumber(const std::string& key, const std::string& name) {
   return value;
 }
 
-bool KeyExists(const std::string& key) {
-  HKEY opened = nullptr;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
-    return false;
-  ::RegCloseKey(opened);
-  return true;
-}
-
 // Runs a command to its end.
 DWORD RunToEnd(const std::string& command, const std::string& directory) {
   PROCESS_INFORMATION process;

@@ -35,6 +35,8 @@ bool ReadFileText(const std::string& path, std::string& text);
 bool Exists(const std::string& path);
 // The names in a directory (no "." or ".."), sorted.
 std::vector<std::string> NamesIn(const std::string& directory);
+// Whether a key under HKEY_CURRENT_USER is there.
+bool KeyExists(const std::string& key);
 
 // Records the toolkit's message boxes while it exists; each answers OK.
 class SetupBoxRecorder {

@@ -17,14 +17,6 @@
 namespace test {
 namespace {
 
-bool KeyExists(const std::string& key) {
-  HKEY opened = nullptr;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
-    return false;
-  ::RegCloseKey(opened);
-  return true;
-}
-
 class UninstallThroughDialogs : public testing::Test {
  protected:
   void SetUp() override {
