@@ -65,12 +65,25 @@ std::string ThisProgram() {
   return length > 0 && length < sizeof path ? std::string(path) : std::string();
 }
 
-// A command the user has not chosen: none, an empty one, or the one Preferences stores when
-// it is left as it is.
+// Whether `text` is the command an earlier setup wrote for an archiver that is gone (Nimbrel
+// removed and installed again elsewhere), which would leave packets unopened.
+bool IsCommandOfAGoneArchiver(const std::string& text, const PacketCommand& command) {
+  const std::size_t quote = text.find('"', 1);
+  if (text.empty() || text[0] != '"' || quote == std::string::npos) return false;
+  const std::string archiver = text.substr(1, quote - 1);
+  const std::string name = std::string("\\") + kArchiverName;
+  return archiver.size() > name.size() &&
+         lstrcmpiA(archiver.substr(archiver.size() - name.size()).c_str(), name.c_str()) == 0 &&
+         text.substr(quote + 1) == std::string(" ") + command.arguments && !IsFile(archiver);
+}
+
+// A command the user has not chosen: none, an empty one, the one Preferences stores when it
+// is left as it is, or one an earlier setup wrote for an archiver that is gone.
 bool IsUnchosenCommand(int length, const char* value, const PacketCommand& command) {
   if (length < 0) return true;
   const std::string text = value;
-  return text.find_first_not_of(' ') == std::string::npos || text == command.page_default;
+  return text.find_first_not_of(' ') == std::string::npos || text == command.page_default ||
+         IsCommandOfAGoneArchiver(text, command);
 }
 
 // The current directory ending in a backslash; no critical-error box may interrupt the reading

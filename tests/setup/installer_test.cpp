@@ -259,6 +259,7 @@ TEST_F(InstallerSteps, SetsThePacketCommandsToTheInstalledArchiverUnlessTheUserC
   ASSERT_TRUE(::CreateDirectoryA(destination.c_str(), nullptr));
   ASSERT_TRUE(WriteFileText(destination + "\\7za.exe", "MZ"));
   const std::string archiver = "\"" + destination + "\\7za.exe\"";
+  const std::string kept = archiver + " x -y";
   const struct {
     const char* unpack;  // what is stored; null for no value
     const char* pack;
@@ -270,6 +271,10 @@ TEST_F(InstallerSteps, SetsThePacketCommandsToTheInstalledArchiverUnlessTheUserC
       {"pkunzip", "pkzip -m", true, true},
       {"pkunzip -o", "pkzip", false, false},
       {"C:\\Tools\\unzip.exe -o", nullptr, false, true},
+      // What an earlier setup wrote for an archiver since removed, and for one still there.
+      {"\"C:\\Gone\\7za.exe\" x -y", "\"C:\\Gone\\7za.exe\" a -tzip", true, true},
+      {"\"C:\\Gone\\7za.exe\" x -y -bd", nullptr, false, true},
+      {kept.c_str(), nullptr, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unpack != nullptr ? c.unpack : "(none)");
