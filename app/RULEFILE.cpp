@@ -87,6 +87,15 @@ void QrReportBadRuleLines(const std::string& path, const QrRuleFile& rules) {
   QrReportErrorNaming(0, MSG_RULES_BAD_LINES, {path, list});
 }
 
+bool QrRememberRule(const QrRule& rule) {
+  const std::string path = QrRulesPath();
+  QrRuleFile rules;
+  if (!QrReadRulesFile(path, rules)) return false;
+  rules.AddHeaderIfEmpty();
+  rules.InsertRule(rules.FirstRulePosition(), rule);
+  return QrWriteRulesFile(path, rules);
+}
+
 void QrRecordRuleMatches(const std::vector<QrRule>& matched) {
   const std::string path = QrRulesPath();
   QrRuleFile rules;

@@ -23,6 +23,10 @@ bool QrWriteRulesFile(const std::string& path, const QrRuleFile& rules);
 // One report of every line that cannot be read, each with its number and what is wrong with
 // it; nothing when every line reads.
 void QrReportBadRuleLines(const std::string& path, const QrRuleFile& rules);
+// Adds `rule` to Rules.txt of the thread directory, before every other rule, so that it decides
+// over older ones; a new file starts with a comment naming the fields. False, reported, when the
+// file could not be read or written.
+bool QrRememberRule(const QrRule& rule);
 // What a save does with Rules.txt as it is now (see QrRuleFile::NoteSave), with the rules an
 // open saw match; the file is rewritten only when that changed it.
 void QrRecordRuleMatches(const std::vector<QrRule>& matched);

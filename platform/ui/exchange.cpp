@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/strings.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/unicode.h"
 #include "resources/messages.h"
 
 namespace win {
@@ -73,6 +74,19 @@ void DataExchange::Text(int control_id, std::string& value) {
     ::SetWindowTextA(Control(control_id), value.c_str());
 }
 
+void DataExchange::Utf8Text(int control_id, std::string& value) {
+  if (failed_) return;
+  if (saving_)
+    value = Utf8WindowText(Control(control_id));
+  else
+    SetUtf8WindowText(Control(control_id), value);
+}
+
+void DataExchange::Refuse(int control_id, unsigned message_id) {
+  if (failed_) return;
+  Refuse(control_id, LoadStringResource(message_id), message_id);
+}
+
 void DataExchange::Integer(int control_id, std::int32_t& value) {
   if (failed_) return;
   if (!saving_) {
@@ -111,6 +125,19 @@ void DataExchange::ListIndex(int control_id, int& index) {
     index = static_cast<int>(::SendMessageA(control, CB_GETCURSEL, 0, 0));
   else
     ::SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DataExchange::Radio(int first_control_id, int count, int& index) {
+  if (failed_) return;
+  if (saving_) {
+    index = -1;
+    for (int i = 0; i < count && index < 0; ++i)
+      if (::SendMessageA(Control(first_control_id + i), BM_GETCHECK, 0, 0) == BST_CHECKED)
+        index = i;
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    ::SendMessageA(Control(first_control_id + i), BM_SETCHECK, i == index ? BST_CHECKED : 0, 0);
 }
 
 }  // namespace win
