@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/SUMMFILE.h"
+#include "app/SUMMFMT.h"
 #include "framework/ASSERT.h"
 
 namespace {
