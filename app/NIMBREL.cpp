@@ -153,7 +153,8 @@ void QrSumMainFrame::OnOptionsRules() {
   QrOperationScope scope(*this, "OnOptionsRules");
   QrRulesDlg dialog;
   if (!dialog.ReadRules()) return;
-  if (dialog.DoModal() == -1) QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrRulesDlg");
+  if (dialog.DoModal() == -1)
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrRulesDlg");
 }
 
 bool QrSummaryGroupFrame::OnClose() {

@@ -2,7 +2,7 @@
 #include "app/RULEAPPL.h"
 
 #include "app/RULEFILE.h"
-#include "app/SUMMFILE.h"
+#include "app/GRPSUMM.h"
 
 namespace {
 

@@ -80,8 +80,7 @@ HWND QrRulesDlg::List() const { return ::GetDlgItem(hwnd(), kIdRulesList); }
 
 BOOL QrRulesDlg::OnInitDialog() {
   QrDialog::OnInitDialog();
-  ::SendMessageA(List(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                 LVS_EX_FULLROWSELECT);
+  ::SendMessageA(List(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   AddColumns();
   const std::vector<std::size_t> lines = rules_.RuleLines();
   FillList(lines.empty() ? kNoLine : lines.front());
@@ -125,7 +124,8 @@ void QrRulesDlg::FillList(std::size_t selected_line) {
 }
 
 std::size_t QrRulesDlg::SelectedLine() const {
-  const LRESULT row = ::SendMessageA(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  const LRESULT row =
+      ::SendMessageA(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
   const std::vector<std::size_t> lines = rules_.RuleLines();
   if (row < 0 || static_cast<std::size_t>(row) >= lines.size()) return kNoLine;
   return lines[static_cast<std::size_t>(row)];

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/RULEFILE.h"
 #include "framework/ASSERT.h"
 #include "platform/os/dirs.h"
 #include "platform/os/search.h"
@@ -59,6 +60,8 @@ void MoveBack(const std::vector<std::string>& moved, const std::string& old_dire
 bool QrMoveThreadDatabase(const std::string& old_directory, const std::string& new_directory) {
   std::vector<std::string> names;
   if (!ListDatabaseFiles(PathIn(old_directory, "*.TDB"), names)) return false;
+  // The rules belong to the thread memory they were made beside.
+  if (os::FileExists(PathIn(old_directory, kRulesFileName))) names.push_back(kRulesFileName);
   std::vector<std::string> moved;
   for (const std::string& name : names) {
     const std::string from = PathIn(old_directory, name);

@@ -1,5 +1,5 @@
-// The move of the thread database between thread directories: everything goes, or nothing
-// does; and the index of a run that moved it is saved where it now lies.
+// The move of the thread database and its rules between thread directories: everything goes,
+// or nothing does; and the index of a run that moved it is saved where it now lies.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -44,7 +44,8 @@ class ThreadMoveTest : public testing::Test {
       {"Index.TDB", "Newsgroup\tIndex\r\ncomp.a\t1\r\ncomp.b\t2\r\n"},
       {"Global.TDB", "Date\tMarked\tSubject\r\n"},
       {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tOne\r\n"},
-      {"00000002.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tS\tTwo\r\n"}};
+      {"00000002.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tS\tTwo\r\n"},
+      {"Rules.txt", "skip\t*\tany\t0\t-\tfor sale\r\n"}};
 };
 
 TEST_F(ThreadMoveTest, EveryDatabaseFileGoesWithOrWithoutATrailingSeparator) {
@@ -90,6 +91,7 @@ TEST_F(ThreadMoveTest, AFailedMoveLeavesTheWholeDatabaseInTheOldDirectory) {
       {"a missing directory", scratch_.File("missing"), {}},
       {"a file of the same name there", new_dir_, {{"Index.TDB", "another index"}}},
       {"the last file found there", new_dir_, {{last, "someone else's"}}},
+      {"rules there, which go last", new_dir_, {{"Rules.txt", "other rules"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
