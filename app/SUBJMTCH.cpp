@@ -18,6 +18,12 @@ std::string_view QrListedSubject(std::string_view line) {
   return tab == std::string_view::npos ? line : line.substr(tab + 1);
 }
 
+void QrFoldCase(std::string_view text, std::string& folded) {
+  folded.resize(text.size());
+  std::transform(text.begin(), text.end(), folded.begin(),
+                 [](char c) { return static_cast<char>(Fold(static_cast<unsigned char>(c))); });
+}
+
 bool QrSubjectMatches(std::string_view subject, std::string_view text, bool match_case) {
   if (text.empty()) return false;
   if (match_case) return subject.find(text) != std::string_view::npos;

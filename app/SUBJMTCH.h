@@ -1,6 +1,7 @@
 // Picking threads by a text in their subject: the rule of the select-matching dialog.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The subject part of a thread pane's line, as the pane lists it: what follows the message
@@ -12,3 +13,8 @@ std::string_view QrListedSubject(std::string_view line);
 // case, as the threading compares subjects. An empty text matches nothing, so that Select and
 // Deselect with nothing typed leave a selection made by hand alone.
 bool QrSubjectMatches(std::string_view subject, std::string_view text, bool match_case);
+
+// `text` with A to Z folded to a to z, into `folded` (whose room is used again): a folded text
+// contains another folded one exactly when QrSubjectMatches finds it without `match_case`, so a
+// subject tried against many texts is folded once.
+void QrFoldCase(std::string_view text, std::string& folded);

@@ -46,6 +46,19 @@ TEST(SubjectMatches, FollowsTheTable) {
   }
 }
 
+TEST(FoldCase, FindsInFoldedTextsWhatTheMatchFindsWithoutCase) {
+  std::string subject, text;
+  for (const MatchCase& c : kCases) {
+    if (c.match_case || c.text[0] == '\0') continue;
+    SCOPED_TRACE(c.what);
+    QrFoldCase(c.subject, subject);
+    QrFoldCase(c.text, text);
+    EXPECT_EQ(subject.find(text) != std::string::npos, c.expected);
+  }
+  QrFoldCase("AZaz[`@{\xC9", subject);
+  EXPECT_EQ(subject, "azaz[`@{\xC9");
+}
+
 TEST(ListedSubject, IsWhatFollowsTheCountAndItsTab) {
   EXPECT_EQ(QrListedSubject("12\tRe: Hello"), "Re: Hello");
   EXPECT_EQ(QrListedSubject("3\tA\tB"), "A\tB") << "only the first tab ends the count";
