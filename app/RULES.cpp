@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/SUBJMTCH.h"
 #include "platform/os/clock.h"
 
 namespace {
@@ -145,10 +144,6 @@ std::string QrDayText(QrDay day) {
 
 bool QrRule::AppliesTo(std::string_view group) const {
   return newsgroup == kEveryNewsgroup || newsgroup == group;
-}
-
-bool QrRule::Matches(std::string_view subject) const {
-  return QrSubjectMatches(subject, text, matchCase);
 }
 
 bool QrRule::SameAs(const QrRule& other) const {

@@ -29,6 +29,9 @@ constexpr std::string_view kEveryNewsgroup = "*";
 // The most days a rule may be kept after its last match (a hundred years).
 constexpr std::int32_t kMostRuleDays = 36500;
 
+// A rule matches a new thread of a newsgroup it applies to when the thread's normalized subject
+// contains its text, compared as Select matching compares (app/SUBJMTCH): A to Z folded unless
+// the case must match.
 struct QrRule {
   enum class Action : std::uint8_t { kSelect, kSkip };
 
@@ -40,8 +43,6 @@ struct QrRule {
   std::string text;  // UTF-8, exactly as written, blanks and tabs included
 
   bool AppliesTo(std::string_view group) const;
-  // Whether `subject`, a thread's normalized subject, contains the text.
-  bool Matches(std::string_view subject) const;
   // Whether the two rules pick the same threads the same way, whatever their days and dates:
   // how a save finds again, in the file as it is then, the rules that matched at the open.
   bool SameAs(const QrRule& other) const;

@@ -226,24 +226,6 @@ TEST(RuleFile, ChangedAndNewRulesAreWrittenAnewAndTheRestAsRead) {
   EXPECT_EQ(empty.Text(), "# action\tnewsgroup\tcase\tdays\tlast match\ttext\n");
 }
 
-// ---- matching
-
-TEST(RuleMatch, FoldsAToZUnlessTheCaseMustMatchAndKnowsItsNewsgroup) {
-  const QrRule any = MakeRule(Action::kSelect, "sci.space", false, "shuttle");
-  EXPECT_TRUE(any.Matches("Shuttle launch"));
-  EXPECT_TRUE(any.Matches("the SHUTTLE"));
-  EXPECT_FALSE(any.Matches("shutter"));
-  const QrRule exact = MakeRule(Action::kSelect, "sci.space", true, "Shuttle");
-  EXPECT_TRUE(exact.Matches("Shuttle launch"));
-  EXPECT_FALSE(exact.Matches("the shuttle"));
-  EXPECT_TRUE(any.AppliesTo("sci.space"));
-  EXPECT_FALSE(any.AppliesTo("sci.space.news"));
-  EXPECT_FALSE(any.AppliesTo("Sci.Space")) << "newsgroup names compare exactly";
-  const QrRule blanks = MakeRule(Action::kSelect, "*", false, " sale ");
-  EXPECT_TRUE(blanks.Matches("car sale today"));
-  EXPECT_FALSE(blanks.Matches("sale today")) << "the blanks of a text are part of it";
-}
-
 // ---- the save
 
 TEST(RuleSave, DatesTheMatchedAndTheUndatedRulesAndDropsTheExpired) {
@@ -373,6 +355,41 @@ TEST_F(RulesOnDisk, TheFirstMatchingRuleDecidesForNewThreadsOnly) {
   EXPECT_EQ(outcome.matched[0].text, "shuttle");
   EXPECT_EQ(outcome.matched[1].text, "for sale");
   for (const QrGroupSummary* group : list_) EXPECT_FALSE(group->viewed);
+}
+
+TEST_F(RulesOnDisk, ARuleMatchesByItsCaseItsBlanksAndItsNewsgroupExactly) {
+  ReadSummary(
+      "\n*** sci.space\n1:Shuttle launch\n2:the SHUTTLE\n3:shutter\n4:car sale today\n"
+      "5:sale today\n"
+      "\n*** Sci.Space\n6:shuttle\n"
+      "\n*** sci.space.news\n7:shuttle\n8:Shuttle news\n");
+  QrApplyRules(QrRuleFile::Parse("select\tsci.space\tany\t0\t-\tshuttle\n"
+                                 "skip\t*\tany\t0\t-\t sale \n"
+                                 "select\tsci.space.news\tcase\t0\t-\tShuttle\n"),
+               list_);
+  struct Expected {
+    const char* group;
+    const char* subject;
+    int status;
+    bool selected;
+  };
+  const Expected expected[] = {
+      {"sci.space", "Shuttle launch", QrThread::New, true},
+      {"sci.space", "the SHUTTLE", QrThread::New, true},
+      {"sci.space", "shutter", QrThread::New, false},
+      {"sci.space", "car sale today", QrThread::Skipped, false},
+      {"sci.space", "sale today", QrThread::New, false},  // the blanks of a text are part of it
+      {"Sci.Space", "shuttle", QrThread::New, false},     // newsgroup names compare exactly
+      {"sci.space.news", "shuttle", QrThread::New, false},
+      {"sci.space.news", "Shuttle news", QrThread::New, true},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(std::string(e.group) + ": " + e.subject);
+    const QrThread* thread = Thread(e.group, e.subject);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->status, e.status);
+    EXPECT_EQ(thread->selected, e.selected);
+  }
 }
 
 TEST_F(RulesOnDisk, ASkipRuleUnselectsAPreselectedThread) {
