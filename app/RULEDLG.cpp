@@ -9,8 +9,9 @@
 
 #include "app/RULEEDIT.h"
 #include "app/RULEFILE.h"
+#include "platform/os/codepage.h"
 #include "platform/strings.h"
-#include "platform/ui/unicode.h"
+#include "platform/ui/widetext.h"
 #include "resources/messages.h"
 
 WIN_DEFINE_CLASS(QrRulesDlg, QrDialog)
@@ -31,35 +32,41 @@ constexpr Column kColumns[] = {
     {MSG_RULES_COLUMN_LAST_MATCH, 20},
 };
 
-std::wstring Loaded(unsigned id) { return win::WideFromAnsi(win::LoadStringResource(id)); }
+std::u16string Ansi(std::string_view text) {
+  std::u16string wide;
+  os::AppendAnsiText(text, wide);
+  return wide;
+}
+
+std::u16string Loaded(unsigned id) { return Ansi(win::LoadStringResource(id)); }
 
 // What each column shows of a rule.
-std::wstring CellText(const QrRule& rule, int column) {
+std::u16string CellText(const QrRule& rule, int column) {
   switch (column) {
     case 0:
       return Loaded(rule.action == QrRule::Action::kSkip ? MSG_RULE_ACTION_SKIP
                                                          : MSG_RULE_ACTION_SELECT);
     case 1:
       return rule.newsgroup == kEveryNewsgroup ? Loaded(MSG_RULE_ALL_NEWSGROUPS)
-                                               : win::WideFromUtf8(rule.newsgroup);
-    case 2: return win::WideFromUtf8(rule.text);
+                                               : QrRuleTextShown(rule.newsgroup);
+    case 2: return QrRuleTextShown(rule.text);
     default:
       return rule.lastMatch == kNoDay ? Loaded(MSG_RULE_NOT_MATCHED_YET)
-                                      : win::WideFromAnsi(QrDayText(rule.lastMatch));
+                                      : Ansi(QrDayText(rule.lastMatch));
   }
 }
 
 void InsertRow(HWND list, int row, const QrRule& rule) {
-  std::wstring text = CellText(rule, 0);
+  std::u16string text = CellText(rule, 0);
   LVITEMW item = {};
   item.mask = LVIF_TEXT;
   item.iItem = row;
-  item.pszText = text.data();
+  item.pszText = win::WideChars(text);
   ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   for (int column = 1; column < static_cast<int>(std::size(kColumns)); ++column) {
     text = CellText(rule, column);
     item.iSubItem = column;
-    item.pszText = text.data();
+    item.pszText = win::WideChars(text);
     ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
                    reinterpret_cast<LPARAM>(&item));
   }
@@ -93,11 +100,11 @@ void QrRulesDlg::AddColumns() {
   ::GetClientRect(List(), &client);
   const int width = client.right - client.left - ::GetSystemMetrics(SM_CXVSCROLL);
   for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
-    std::wstring header = Loaded(kColumns[column].header_id);
+    std::u16string header = Loaded(kColumns[column].header_id);
     LVCOLUMNW format = {};
     format.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     format.cx = width * kColumns[column].share / 100;
-    format.pszText = header.data();
+    format.pszText = win::WideChars(header);
     format.iSubItem = column;
     ::SendMessageW(List(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                    reinterpret_cast<LPARAM>(&format));

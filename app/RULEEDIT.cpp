@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/os/codepage.h"
 #include "platform/strings.h"
 #include "platform/ui/exchange.h"
 #include "resources/messages.h"
@@ -13,9 +14,10 @@ WIN_DEFINE_CLASS(QrRuleEditDlg, QrDialog)
 QrRuleEditDlg::QrRuleEditDlg(QrRule& rule, win::Window* parent)
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrRuleEditDlg)),
       QrDialog(kRuleEditTemplate, parent, true),
-      matchText(rule.text),
+      matchText(QrRuleTextShown(rule.text)),
       matchCase(rule.matchCase ? 1 : 0),
-      newsgroup(rule.newsgroup == kEveryNewsgroup ? std::string() : rule.newsgroup),
+      newsgroup(rule.newsgroup == kEveryNewsgroup ? std::u16string()
+                                                  : QrRuleTextShown(rule.newsgroup)),
       allNewsgroups(rule.newsgroup == kEveryNewsgroup ? 1 : 0),
       action(rule.action == QrRule::Action::kSkip ? 1 : 0),
       days(rule.days),
@@ -23,9 +25,9 @@ QrRuleEditDlg::QrRuleEditDlg(QrRule& rule, win::Window* parent)
 
 void QrRuleEditDlg::DoDataExchange(win::DataExchange& exchange) {
   QrDialog::DoDataExchange(exchange);
-  exchange.Utf8Text(kIdRuleText, matchText);
+  exchange.Text(kIdRuleText, matchText);
   exchange.Check(kIdRuleMatchCase, matchCase);
-  exchange.Utf8Text(kIdRuleNewsgroup, newsgroup);
+  exchange.Text(kIdRuleNewsgroup, newsgroup);
   exchange.Check(kIdRuleAllNewsgroups, allNewsgroups);
   exchange.Radio(kIdRuleSelect, 2, action);
   exchange.Integer(kIdRuleDays, days);
@@ -68,13 +70,27 @@ void QrRuleEditDlg::OnOK() {
   EndDialog(IDOK);
 }
 
+namespace {
+
+// What the file is to hold for a text of the dialog: the rule's own bytes while the text shows
+// them unchanged (a hand-made file may hold them in another code page), else UTF-8.
+std::string FileText(const std::u16string& shown, const std::string& before) {
+  if (shown == QrRuleTextShown(before)) return before;
+  std::string utf8;
+  os::AppendUtf8Text(shown, utf8);
+  return utf8;
+}
+
+}  // namespace
+
 QrRule QrRuleEditDlg::Made() const {
   QrRule made = rule_;
   made.action = action == 1 ? QrRule::Action::kSkip : QrRule::Action::kSelect;
-  made.newsgroup = allNewsgroups != 0 ? std::string(kEveryNewsgroup) : newsgroup;
+  made.newsgroup =
+      allNewsgroups != 0 ? std::string(kEveryNewsgroup) : FileText(newsgroup, rule_.newsgroup);
   made.matchCase = matchCase != 0;
   made.days = days;
-  made.text = matchText;
+  made.text = FileText(matchText, rule_.text);
   return made;
 }
 

@@ -20,9 +20,9 @@ class QrRuleEditDlg : public QrDialog {
   bool OnCommand(UINT id, UINT code, HWND control) override;
   void OnOK() override;
 
-  std::string matchText;
+  std::u16string matchText;  // typed in any script
   int matchCase = 0;
-  std::string newsgroup;
+  std::u16string newsgroup;
   int allNewsgroups = 0;
   int action = 0;  // 0 select, 1 skip
   std::int32_t days = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/os/clock.h"
+#include "platform/os/codepage.h"
 
 namespace {
 
@@ -154,6 +155,12 @@ bool QrRule::SameAs(const QrRule& other) const {
 bool QrRule::IsExpired(QrDay today) const {
   if (days == 0 || lastMatch == kNoDay) return false;
   return static_cast<std::int64_t>(today) - lastMatch > days;
+}
+
+std::u16string QrRuleTextShown(std::string_view text) {
+  std::u16string shown;
+  if (!os::AppendCodePageText(os::kCodePageUtf8, text, shown)) os::AppendAnsiText(text, shown);
+  return shown;
 }
 
 std::string QrRuleText(const QrRule& rule) {

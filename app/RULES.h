@@ -29,9 +29,9 @@ constexpr std::string_view kEveryNewsgroup = "*";
 // The most days a rule may be kept after its last match (a hundred years).
 constexpr std::int32_t kMostRuleDays = 36500;
 
-// A rule matches a new thread of a newsgroup it applies to when the thread's normalized subject
-// contains its text, compared as Select matching compares (app/SUBJMTCH): A to Z folded unless
-// the case must match.
+// A rule matches a new thread of a newsgroup it applies to when the thread's normalized subject,
+// as the panes show it (app/SUBJDEC), contains its text, compared as Select matching compares
+// (app/SUBJMTCH): A to Z folded unless the case must match.
 struct QrRule {
   enum class Action : std::uint8_t { kSelect, kSkip };
 
@@ -77,6 +77,10 @@ struct QrRuleLine {
   // The line as the file is to hold it.
   std::string Text() const;
 };
+
+// A text of the rules file as the user reads it: UTF-8, or the ANSI code page for bytes that are
+// no UTF-8 (a file that an editor saved so), every byte kept as a character either way.
+std::u16string QrRuleTextShown(std::string_view text);
 
 // The line that holds `rule`: its six fields separated by tabs.
 std::string QrRuleText(const QrRule& rule);

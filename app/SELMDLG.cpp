@@ -11,10 +11,10 @@
 #include "app/THRDDOC.h"
 #include "app/THRDVW.h"
 #include "framework/ASSERT.h"
+#include "platform/os/codepage.h"
 #include "platform/strings.h"
 #include "platform/ui/exchange.h"
 #include "platform/ui/mdiframe.h"
-#include "platform/ui/unicode.h"
 #include "resources/messages.h"
 
 WIN_DEFINE_CLASS(QrSelectMatchingDlg, QrDialog)
@@ -23,7 +23,7 @@ namespace {
 
 // What the dialog showed when it last closed, offered again for the rest of the run.
 struct LastMatch {
-  std::string text;
+  std::u16string text;
   int match_case = 0;
   int all_panes = 0;
 };
@@ -100,7 +100,7 @@ void QrSelectMatchingDlg::OnRemember() {
   rule.action = last_deselected_ ? QrRule::Action::kSkip : QrRule::Action::kSelect;
   rule.newsgroup = NewsgroupName();
   rule.matchCase = matchCase != 0;
-  rule.text = win::Utf8FromAnsi(matchText);
+  os::AppendUtf8Text(matchText, rule.text);
   rule.lastMatch = QrToday();
   QrRuleEditDlg dialog(rule, this);
   if (dialog.DoModal() != IDOK) return;

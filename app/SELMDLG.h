@@ -26,7 +26,7 @@ class QrSelectMatchingDlg : public QrDialog {
   // confirms in the rule's dialog: a select rule after Select, a skip rule after Deselect.
   void OnRemember();
 
-  std::string matchText;
+  std::u16string matchText;  // typed in any script
   int matchCase = 0;
   int allPanes = 0;
 

@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/strings.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/unicode.h"
+#include "platform/ui/widetext.h"
 #include "resources/messages.h"
 
 namespace win {
@@ -74,12 +74,12 @@ void DataExchange::Text(int control_id, std::string& value) {
     ::SetWindowTextA(Control(control_id), value.c_str());
 }
 
-void DataExchange::Utf8Text(int control_id, std::string& value) {
+void DataExchange::Text(int control_id, std::u16string& value) {
   if (failed_) return;
   if (saving_)
-    value = Utf8WindowText(Control(control_id));
+    value = WideWindowText(Control(control_id));
   else
-    SetUtf8WindowText(Control(control_id), value);
+    ::SetWindowTextW(Control(control_id), WideChars(value));
 }
 
 void DataExchange::Refuse(int control_id, unsigned message_id) {

@@ -392,6 +392,37 @@ TEST_F(RulesOnDisk, ARuleMatchesByItsCaseItsBlanksAndItsNewsgroupExactly) {
   }
 }
 
+// A rule matches a subject as the panes show it: encoded words decoded, raw UTF-8 and the ANSI
+// code page read; the rule's own text is UTF-8, or the ANSI code page where it is no UTF-8.
+TEST_F(RulesOnDisk, ARuleMatchesTheSubjectAsThePanesShowIt) {
+  ReadSummary(
+      "\n*** fr.misc\n1:=?ISO-8859-1?Q?Caf=E9_au_lait?=\n2:Caf\xC3\xA9 cr\xC3\xA8me\n"
+      "3:Caf\xE9 noir\n4:Cafe sans accent\n5:=?UTF-8?B?0J/RgNC40LLQtdGC?= mir\n"
+      "6:Cr\xE8me br\xFBl\xE9"
+      "e\n");
+  const QrRuleOutcome outcome = QrApplyRules(
+      QrRuleFile::Parse("select\tfr.misc\tany\t0\t-\tcaf\xC3\xA9\n"              // UTF-8
+                        "skip\tfr.misc\tcase\t0\t-\t\xD0\x9F\xD1\x80\xD0\xB8\n"  // Cyrillic
+                        // No UTF-8, so the ANSI code page: only A to Z fold, and the first
+                        // misses for its capital E with an acute accent.
+                        "skip\tfr.misc\tany\t0\t-\tBR\xFBL\xC9"
+                        "E\n"
+                        "select\tfr.misc\tany\t0\t-\tBR\xFBL\xE9"
+                        "E\n"),
+      list_);
+  EXPECT_TRUE(Thread("fr.misc", "=?ISO-8859-1?Q?Caf=E9_au_lait?=")->selected);
+  EXPECT_TRUE(Thread("fr.misc", "Caf\xC3\xA9 cr\xC3\xA8me")->selected);
+  EXPECT_TRUE(Thread("fr.misc", "Caf\xE9 noir")->selected);
+  EXPECT_FALSE(Thread("fr.misc", "Cafe sans accent")->selected);
+  EXPECT_EQ(Thread("fr.misc", "=?UTF-8?B?0J/RgNC40LLQtdGC?= mir")->status, QrThread::Skipped);
+  EXPECT_TRUE(Thread("fr.misc",
+                     "Cr\xE8me br\xFBl\xE9"
+                     "e")
+                  ->selected);
+  EXPECT_EQ(outcome.selected, 4u);
+  EXPECT_EQ(outcome.skipped, 1u);
+}
+
 TEST_F(RulesOnDisk, ASkipRuleUnselectsAPreselectedThread) {
   threadPreselect = 1;
   ReadSummary("\n*** g\n1:Spam offer\n2:Real news\n");

@@ -37,16 +37,16 @@ void PumpUntilIdle() {
   win::App* app = win::App::Current();
   for (int round = 0; round < 100; ++round) {
     MSG msg;
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (app != nullptr) app->DoIdleWork();
-      if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+      if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
     }
     if (app != nullptr) {
       if (!app->PumpWaitingMessages()) return;
     } else {
-      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
       }
     }
   }
@@ -62,6 +62,13 @@ void TypeInto(HWND edit, const std::string& text) {
   ::SendMessageA(edit, EM_SETSEL, 0, -1);
   ::SendMessageA(edit, WM_CLEAR, 0, 0);
   for (char c : text) ::PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  PumpUntilIdle();
+}
+
+void TypeWide(HWND edit, const std::u16string& text) {
+  ::SendMessageW(edit, EM_SETSEL, 0, -1);
+  ::SendMessageW(edit, WM_CLEAR, 0, 0);
+  for (char16_t c : text) ::PostMessageW(edit, WM_CHAR, c, 1);
   PumpUntilIdle();
 }
 

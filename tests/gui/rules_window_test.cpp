@@ -16,7 +16,8 @@
 #include "app/RULES.h"
 #include "app/SELMDLG.h"
 #include "platform/os/clock.h"
-#include "platform/ui/unicode.h"
+#include "platform/os/codepage.h"
+#include "platform/ui/widetext.h"
 #include "resources/messages.h"
 #include "tests/gui/thread_fixture.h"
 
@@ -52,7 +53,8 @@ std::vector<std::string> ListRows(HWND dialog) {
       item.cchTextMax = 256;
       ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
                      reinterpret_cast<LPARAM>(&item));
-      line += (column == 0 ? "" : " | ") + win::Utf8FromWide(text);
+      line += column == 0 ? "" : " | ";
+      os::AppendUtf8Text(reinterpret_cast<const char16_t*>(text), line);
     }
     rows.push_back(line);
   }
@@ -402,6 +404,82 @@ TEST_F(Rules, RememberMakesARuleOfTheMatchingTextForTheNextSummary) {
   program.Close();
 }
 
+// A word of any script made a rule from Select matching: Rules.txt holds it in UTF-8, the rules
+// dialog shows it, and the next summary matches it in a subject of encoded words.
+TEST_F(Rules, ARuleInAnyScriptIsKeptInUtf8AndMatchesTheDecodedSubject) {
+  BoxRecorder boxes({win::kAnswerNo});
+  const std::string summary = work_.File("russian.txt");
+  WriteFileBytes(summary,
+                 "\r\n*** fido7.ru.misc\r\n1:=?UTF-8?B?0J/RgNC40LLQtdGC?= mir\r\n"
+                 "2:Hello\r\n\r\n");
+  const std::u16string word = u"\u043F\u0420\u0418\u0432\u0415\u0442";  // "Privet", mixed case
+  {
+    RunningProgram program(summary);
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+    ASSERT_NE(thread_doc, nullptr);
+    FocusOn(PaneList(*thread_doc, 0));
+    WhenWindowShows("Select Matching Threads", [&](HWND dialog) {
+      TypeWide(::GetDlgItem(dialog, kIdMatchText), u"\u041F\u0440\u0438");
+      ::SendDlgItemMessageW(dialog, kIdMatchCase, BM_SETCHECK, BST_CHECKED, 0);
+      WhenWindowShows("Rule", [&](HWND rule) {
+        EXPECT_EQ(win::WideWindowText(::GetDlgItem(rule, kIdRuleText)), u"\u041F\u0440\u0438");
+        EXPECT_EQ(::IsDlgButtonChecked(rule, kIdRuleMatchCase), BST_CHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(rule, kIdRuleSelect), BST_CHECKED) << "neither pressed";
+        Click(rule, IDOK);
+      });
+      Click(dialog, kIdMatchRemember);
+      EXPECT_TRUE(WindowStepRan());
+      Click(dialog, IDCANCEL);
+    });
+    PressKey('F', kCtrlHeld);
+    EXPECT_TRUE(WindowStepRan());
+    ::SendMessageA(FrameOf(*thread_doc), WM_CLOSE, 0, 0);
+    PumpUntilIdle();
+
+    // A second rule, typed in the rules dialog in another case, for every newsgroup.
+    WhenWindowShows("Rules", [&](HWND dialog) {
+      WhenWindowShows("Rule", [&](HWND rule) {
+        TypeWide(::GetDlgItem(rule, kIdRuleText), word);
+        ::CheckRadioButton(rule, kIdRuleSelect, kIdRuleSkip, kIdRuleSkip);
+        Click(rule, IDOK);
+      });
+      Click(dialog, kIdRulesAdd);
+      EXPECT_TRUE(WindowStepRan());
+      EXPECT_EQ(ListRows(dialog),
+                (std::vector<std::string>{
+                    "Select | fido7.ru.misc | \xD0\x9F\xD1\x80\xD0\xB8 | " + Today(),
+                    "Skip | All newsgroups | "
+                    "\xD0\xBF\xD0\xA0\xD0\x98\xD0\xB2\xD0\x95\xD1\x82 | " +
+                        Today()}));
+      Click(dialog, IDOK);
+    });
+    Command(program.frame().hwnd(), kIdOptionsRules);
+    EXPECT_TRUE(WindowStepRan());
+    program.Close();
+  }
+  EXPECT_EQ(ReadRules(),
+            "# action\tnewsgroup\tcase\tdays\tlast match\ttext\r\n"
+            "select\tfido7.ru.misc\tcase\t0\t" +
+                Today() +
+                "\t\xD0\x9F\xD1\x80\xD0\xB8\r\n"
+                "skip\t*\tany\t0\t" +
+                Today() + "\t\xD0\xBF\xD0\xA0\xD0\x98\xD0\xB2\xD0\x95\xD1\x82\r\n");
+  // Only A to Z fold: the skip rule's Cyrillic capitals do not match, the select rule does.
+  RunningProgram program(summary);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  const QrThreadList& threads = *document->groupSummaries->GetAt(0)->threads;
+  ASSERT_EQ(threads.GetSize(), 2u);
+  EXPECT_EQ(std::string(threads.GetAt(0)->subject), "=?UTF-8?B?0J/RgNC40LLQtdGC?= mir");
+  EXPECT_TRUE(threads.GetAt(0)->selected);
+  EXPECT_EQ(threads.GetAt(0)->status, QrThread::New);
+  EXPECT_EQ(program.frame().statusBar.text(), "Rules selected 1 and skipped 0 of the new threads");
+  EXPECT_EQ(boxes.boxes().size(), 1u) << "the question to save the picks";
+  program.Close();
+}
+
 // The rules dialog over the main window, and the dialog of one rule over it, for
 // scripts/screenshot.
 TEST_F(Rules, DISABLED_PictureOfTheRulesDialog) {
@@ -409,7 +487,9 @@ TEST_F(Rules, DISABLED_PictureOfTheRulesDialog) {
       "# action\tnewsgroup\tcase\tdays\tlast match\ttext\r\n"
       "select\tsci.space\tany\t0\t2026-12-01\tshuttle\r\n"
       "skip\t*\tany\t30\t2026-12-14\tfor sale\r\n"
-      "select\tcomp.windows.x\tcase\t0\t-\tXlib\r\n");
+      "select\tcomp.windows.x\tcase\t0\t-\tXlib\r\n"
+      "skip\tfido7.ru.misc\tany\t0\t-\t\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB4\xD0\xB0\xD0\xBC\r\n"
+      "select\tde.rec.mampf\tany\t7\t2026-12-10\tK\xC3\xA4sesp\xC3\xA4tzle\r\n");
   RunningProgram program;
   ::MoveWindow(program.frame().hwnd(), 20, 20, 900, 700, TRUE);
   WhenWindowShows("Rules", [&](HWND dialog) {
