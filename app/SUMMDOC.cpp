@@ -10,6 +10,7 @@
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
+#include "framework/SOUP.h"
 #include "platform/os/dirs.h"
 #include "platform/strings.h"
 #include "platform/ui/app.h"
@@ -111,6 +112,7 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
     if (!file.SeekToStart()) QrReportError(file.error(), MSG_SEEK_FAILED, summaryFile);
   }
   currentSummaryFile = summaryFile;
+  latestSummaryFolder = os::DirectoryOf(path);
   if (!ReadGroups(file)) return false;
   if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
   ApplyRules();

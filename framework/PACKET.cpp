@@ -378,7 +378,7 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
   const std::string command = GetUnpackCommand();
   Trace(scope, "unpack_command=", command);
   Trace(scope, "packet_name=", packetName);
-  const std::string command_line = command + " " + os::QuoteCommandArgument(packetName);
+  const std::string command_line = os::CommandLineWith(command, {packetName});
   QrCommandOutcome outcome;
   if (!SpawnCommand(command_line, wait, scope, &outcome)) {
     files.clear();
@@ -399,16 +399,16 @@ bool QrPacket::Pack(const std::vector<std::string>& file_list) {
   const std::string command = GetPackCommand();
   Trace(scope, "pack_command=", command);
   Trace(scope, "packet_name=", packetName);
-  std::string args = os::QuoteCommandArgument(packetName);
+  std::vector<std::string> words = {packetName};
   for (const std::string& file : file_list) {
-    args += " " + os::QuoteCommandArgument(file);
+    words.push_back(file);
     Trace(scope, "adding file ", file);
   }
   // The pack command adds to an existing archive, so the earlier packet moves out of its way;
   // it goes for good only once the new one is there.
   std::string earlier;
   if (!QrSetAsideEarlierPacket(scope, packetName, earlier)) return false;
-  const std::string command_line = command + " " + args;
+  const std::string command_line = os::CommandLineWith(command, words);
   QrCommandOutcome outcome;
   bool made = SpawnCommand(command_line, true, scope, &outcome);
   if (made && runningUnderWin32s) WaitForFinish(packetName);
