@@ -31,7 +31,13 @@ WIN_DEFINE_CLASS(QrThreadDatabase, CObject)
 QrThreadDatabase::QrThreadDatabase(const std::string& newsgroup, QrThreadDatabaseLoader* loader)
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadDatabase)), fileName(FileNameFor(newsgroup)) {
   Trace(*this, "fileName: ", fileName);
-  if (QrThreadDatabaseIndex::Instance().loaded) ReadFile(loader);
+  if (IsUsable()) ReadFile(loader);
+}
+
+// A newsgroup that the index gave no number is inert, as every one is while the index is not
+// loaded.
+bool QrThreadDatabase::IsUsable() const {
+  return QrThreadDatabaseIndex::Instance().loaded && !fileName.empty();
 }
 
 std::string QrThreadDatabase::FileNameFor(const std::string& newsgroup) {
@@ -43,7 +49,7 @@ std::string QrThreadDatabase::FileNameFor(const std::string& newsgroup) {
 
 QrThreadDatabase::~QrThreadDatabase() {
   WaitUntilRead();
-  if (modified && QrThreadDatabaseIndex::Instance().loaded) WriteFile();
+  if (modified && IsUsable()) WriteFile();
 }
 
 void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
@@ -140,7 +146,7 @@ void QrThreadDatabase::SetMark(std::string_view subject, bool selected) {
 }
 
 void QrThreadDatabase::SetMark(std::string_view subject, bool selected, std::uint32_t folded_hash) {
-  if (!QrThreadDatabaseIndex::Instance().loaded) return;
+  if (!IsUsable()) return;
   const char mark = selected ? 'R' : 'S';
   const os::Seconds now = os::Now();
   const std::uint32_t position = Find(subject, folded_hash);
@@ -165,13 +171,19 @@ void QrThreadDatabase::WriteFile() {
     Trace(*this, "not rewritten, unreadable: ", fileName);
     return;
   }
-  const os::Seconds now = os::Now();
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+  const os::Seconds now = os::Now();
   QrDirectoryGuard guard(threadDirectory);
   // A newsgroup without a file is never looked for, so a thread directory that went away is
   // often first found here.
   if (guard.state != QrDirectoryGuard::InPlace) {
     index.DirectoryLost(MSG_CANNOT_CREATE_THREAD_DB, fileName);
+    return;
+  }
+  // A file whose number Index.TDB on the disk does not hold would, after a crash, go to the
+  // next newsgroup that number is handed to.
+  if (!index.EnsureInFile(fileName)) {
+    Trace(*this, "not written, not in the index file: ", fileName);
     return;
   }
   std::string directory;

@@ -109,6 +109,11 @@ void DataExchange::IntegerRange(int control_id, std::int32_t value, std::int32_t
   Refuse(control_id, text, MSG_ENTER_INTEGER_RANGE);
 }
 
+void DataExchange::RefuseIf(bool refused, int control_id, unsigned message_id) {
+  if (failed_ || !saving_ || !refused) return;
+  Refuse(control_id, LoadStringResource(message_id), message_id);
+}
+
 void DataExchange::Check(int control_id, int& value) {
   if (failed_) return;
   HWND control = Control(control_id);

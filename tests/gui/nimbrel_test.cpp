@@ -128,6 +128,48 @@ TEST_F(Program, MissingFilesAreSilentAtStartUpAndReportedLater) {
   EXPECT_TRUE(program.Documents().empty()) << "a failed open leaves no document";
 }
 
+// A save killed between setting the packet aside and finishing the new one: the next start
+// puts the earlier packet back, says so, and opens it.
+TEST_F(Program, AStartAfterASaveCutShortPutsTheEarlierPacketBack) {
+  const std::string packet = RealPacket(SmallSummary());
+  const std::string whole = ReadFileBytes(packet);
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "packet missing" : "packet cut short");
+    WriteFileBytes(packet + ".~1", whole);
+    if (missing)
+      os::RemoveFile(packet);
+    else
+      WriteFileBytes(packet, whole.substr(0, whole.size() / 2));
+    BoxRecorder boxes;
+    RunningProgram program(packet);
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->groupSummaries->GetCount(), 2u);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57436u);
+    EXPECT_EQ(ReadFileBytes(packet), whole);
+    EXPECT_FALSE(os::FileExists(packet + ".~1"));
+    program.Close();
+  }
+}
+
+TEST_F(Program, ArticleNumbersTooLargeAreReportedOnceAndLeftOut) {
+  BoxRecorder boxes;
+  const std::string path = work_.File("large.txt");
+  WriteFileBytes(path,
+                 "\r\n*** g\r\n1:One\r\n123456789012345678901:Two\r\n"
+                 "99999999999999999999999999:Three\r\n4:Four\r\n");
+  RunningProgram program(path);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->groupSummaries->GetAt(0)->messageCount, 2);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                               "The summary " + path +
+                               " has article numbers too large to keep. Lines left out: 2; the "
+                               "first of them: 123456789012345678901:Two"});
+  program.Close();
+}
+
 TEST_F(Program, OpeningAnOpenPathActivatesItsWindow) {
   BoxRecorder boxes;
   RunningProgram program(SmallSummary("a.txt"));
