@@ -4,14 +4,18 @@
 #include <optional>
 
 #include "app/NIMBREL.h"
+#include "app/RULEAPPL.h"
+#include "app/RULEFILE.h"
 #include "app/SAFEWRT.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
 #include "framework/SOUP.h"
 #include "platform/os/dirs.h"
+#include "platform/strings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/mdiframe.h"
 #include "resources/messages.h"
 
 using win::Document;
@@ -118,6 +122,7 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
   latestSummaryFolder = os::DirectoryOf(path);
   if (!ReadGroups(file)) return false;
   if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
+  ApplyRules();
   SetTitle(kTitlePrefix + title());
   UpdateAllViews(nullptr);
   QrGroupSummaryList* group_summary_list = groupSummaries.get();
@@ -143,11 +148,24 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   return false;
 }
 
+void QrSummaryGroupDoc::ApplyRules() {
+  const QrRuleOutcome outcome = QrApplyRulesFile(*groupSummaries);
+  matchedRules = outcome.matched;
+  if (!outcome.hadRules || win::App::Current() == nullptr) return;
+  auto* frame = dynamic_cast<win::MdiFrame*>(win::App::Current()->main_window());
+  if (frame == nullptr) return;
+  const std::string selected = std::to_string(outcome.selected);
+  const std::string skipped = std::to_string(outcome.skipped);
+  frame->SetMessageText(QrSubstitute(win::LoadStringResource(MSG_RULES_APPLIED),
+                                     {selected.c_str(), skipped.c_str()}));
+}
+
 bool QrSummaryGroupDoc::OnSaveDocument(const std::string& path) {
   QrOperationScope scope(*this, "OnSaveDocument");
   if (groupSummaries == nullptr) return true;
   const std::string output = QrSummaryOutputName(path, fromPacket);
   if (!WriteSummary(output, path)) return false;
+  QrRecordRuleMatches(matchedRules);
   if (fromPacket) {
     QrPacket packet(path);
     packet.Pack({output});
