@@ -13,6 +13,7 @@
 #include "framework/ASSERT.h"
 #include "platform/os/error.h"
 #include "platform/ui/doctemplate.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/help.h"
 #include "resources/messages.h"
 
@@ -34,6 +35,15 @@ const win::HelpPage kHelpPages[] = {
 #include "resources/HELPPAGES.def"
 };
 #undef QR_HELP
+
+// The toolbar's five pictures in the size that the display's scaling asks for.
+bool LoadToolbarPictures(win::ToolBar& toolbar) {
+  const int size = win::ToolbarPictureSize(win::SystemDpi());
+  const UINT bitmap = size >= 32   ? kIdToolbarBitmap32
+                      : size >= 24 ? kIdToolbarBitmap24
+                                   : kIdToolbarBitmap;
+  return toolbar.LoadBitmap(bitmap, 5, size, size);
+}
 
 }  // namespace
 
@@ -101,8 +111,7 @@ int QrSumMainFrame::OnCreate(CREATESTRUCTA* create) {
   QrMethodScope scope(*this, "OnCreate");
   if (QrMainFrame::OnCreate(create) == -1) return -1;
 
-  if (toolBar.Create(*this, win::kIdViewToolbar) &&
-      toolBar.LoadBitmap(kIdToolbarBitmap, 5, 16, 15) &&
+  if (toolBar.Create(*this, win::kIdViewToolbar) && LoadToolbarPictures(toolBar) &&
       toolBar.SetButtons({win::kIdFileOpen, win::kIdFileClose, win::kIdFileSave, 0, kIdAppAbout,
                           win::kIdContextHelp})) {
     toolBar.EnableDocking(true);

@@ -99,7 +99,9 @@ class QrSplashDlg : public QrDialog, public QrSummaryReadCallback {
 enum : UINT {
   kIdMainFrame = 2,
   kIdSummaryTemplate = 3,
-  kIdToolbarBitmap = 2,
+  kIdToolbarBitmap = 2,  // 16-pixel pictures; 3 holds them at 24 pixels, 4 at 32
+  kIdToolbarBitmap24 = 3,
+  kIdToolbarBitmap32 = 4,
   kIdSplashTemplate = 105,
   kIdSplashGroupName = 140,
   kIdOptionsGeneral = 32776,
