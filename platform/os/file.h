@@ -11,6 +11,14 @@
 
 namespace os {
 
+// For tests: a routine asked before each read, write and sync of a file or a directory, on any
+// thread; a code other than 0 makes that call fail with it. Null, the default, asks nothing.
+enum class FileOperation { kRead, kWrite, kSync };
+using FileFaultRoutine = ErrorCode (*)(FileOperation operation);
+FileFaultRoutine SetFileFaultRoutine(FileFaultRoutine routine);
+// The code the routine gives for `operation`, or 0 when there is none.
+ErrorCode InjectedFileFault(FileOperation operation);
+
 // A file opened through the system, unbuffered. Each failed call leaves the system's code in
 // error(); nothing is thrown.
 class File {
@@ -41,6 +49,10 @@ class File {
 
  private:
   bool Fail();
+  bool FailWith(ErrorCode code) {
+    error_ = code;
+    return false;
+  }
 
   static constexpr std::intptr_t kClosed = -1;
   std::intptr_t handle_ = kClosed;
