@@ -90,10 +90,13 @@ class TextFile {
   // stays valid until the next read.
   bool ReadPiece(std::string_view& piece, std::size_t max_chars);
   // The next bytes as they are in the file, whole lines of them: at least `at_least` unless
-  // the file ends first, and then on to the end of a line. Replaces what `block` held; empty
-  // at the end of the file. Reading them again in memory gives the pieces reading them here
-  // would have given. False on a read error (then error() is not 0), with what was read.
-  bool ReadLines(std::string& block, std::size_t at_least);
+  // the file ends first, and then on to the end of a line, unless that line runs on for more
+  // than a buffer: then the block ends after one of the line's pieces of `piece_length`
+  // characters, so that no line takes more memory than that. Replaces what `block` held; empty
+  // at the end of the file. Reading them again in memory gives the pieces that ReadPiece with
+  // `piece_length` would have given here. False on a read error (then error() is not 0), with
+  // what was read.
+  bool ReadLines(std::string& block, std::size_t at_least, std::size_t piece_length);
   // Hands what is buffered to the system.
   bool Flush();
   // Hands what is buffered to the system and waits until it is on the disk.
@@ -110,6 +113,7 @@ class TextFile {
   bool FillBufferFromMemory();
   bool TakeBufferedPiece(std::string_view& piece, std::size_t max_chars);
   bool AssemblePiece(std::string& piece, std::size_t max_chars);
+  void CutBetweenPieces(std::string& block, std::size_t piece_length);
   void Buffer(const char* text, std::size_t size);
 
   // Large enough that the system is called once for many lines.
