@@ -94,7 +94,7 @@ bool MoveFileSyncedLater(const std::string& from, const std::string& to) {
 
 // A rename is on the disk once the directory that holds the new name is.
 bool SyncDirectory(const std::string& dir) {
-  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSync)) {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSyncDirectory)) {
     SetLastError(fault);
     return false;
   }

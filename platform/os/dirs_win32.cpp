@@ -64,7 +64,7 @@ bool MoveFileSyncedLater(const std::string& from, const std::string& to) {
 
 // Each move was written through already.
 bool SyncDirectory(const std::string&) {
-  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSync)) {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSyncDirectory)) {
     SetLastError(fault);
     return false;
   }

@@ -13,7 +13,7 @@ namespace os {
 
 // For tests: a routine asked before each read, write and sync of a file or a directory, on any
 // thread; a code other than 0 makes that call fail with it. Null, the default, asks nothing.
-enum class FileOperation { kRead, kWrite, kSync };
+enum class FileOperation { kRead, kWrite, kSync, kSyncDirectory };
 using FileFaultRoutine = ErrorCode (*)(FileOperation operation);
 FileFaultRoutine SetFileFaultRoutine(FileFaultRoutine routine);
 // The code the routine gives for `operation`, or 0 when there is none.
