@@ -50,6 +50,14 @@ void PrefetchAhead(const QrThreadList& threads, const std::vector<QrSummaryLine>
   if (at + kThreadsAhead < lines.size()) threads.PrefetchThread(lines[at + kThreadsAhead].hash);
 }
 
+// What a crash left of the rewrites of these newsgroups' files goes before any is rewritten.
+void RemoveStaleTemporaries(const QrGroupSummaryList& list) {
+  std::vector<std::string> newsgroups;
+  newsgroups.reserve(list.GetCount());
+  for (const QrGroupSummary* group : list) newsgroups.push_back(group->name);
+  QrThreadDatabase::RemoveStaleTemporaries(newsgroups);
+}
+
 }  // namespace
 
 // ---- reading
@@ -79,8 +87,10 @@ void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
       if (line.kind == QrSummaryLine::kHeader) {
         // Its database was read while its articles were threaded.
         if (current != nullptr) current->FinishReading();
-        current = new QrGroupSummary(std::string(line.name()), document, &databases);
-        list.AddTail(current);
+        auto started =
+            std::make_unique<QrGroupSummary>(std::string(line.name()), document, &databases);
+        list.AddTail(started.get());
+        current = started.release();
         if (callback != nullptr) callback->GroupStarted(current->name);
       } else if (current != nullptr) {
         current->AddArticle(line.number, line.subject());
@@ -119,6 +129,7 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
 // ---- writing
 
 bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list) {
+  RemoveStaleTemporaries(list);
   // The newsgroups' database files are all on the disk, or reported, when this returns.
   QrRewriteBatch rewrites;
   // Each newsgroup's database is read afresh while the one before it is written.

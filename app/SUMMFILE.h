@@ -19,11 +19,15 @@ struct QrSummaryThreading {
 extern QrSummaryThreading summaryThreading;
 
 // Reads the rest of `file` into `list`, creating group summaries owned by `document`.
-// Returns false on a read error (file.error() says which); what was read so far stays.
+// Returns false on a read error (file.error() says which); what was read so far stays. Memory
+// running out, here or on a worker, ends the reading with std::bad_alloc here, once every
+// worker has stopped.
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
                    QrSummaryReadCallback* callback);
 
 // Writes the reduced summary of `list`: for a viewed newsgroup the articles of the selected and
 // the unlisted threads, recording every listed thread as read or skipped in the newsgroup's
-// thread database; for any other newsgroup every article. False on a write error.
+// thread database; for any other newsgroup every article. False on a write error; memory
+// running out throws std::bad_alloc, once the marks recorded so far are written. First the
+// temporary files a crash left of those databases' rewrites are removed.
 bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list);

@@ -1,6 +1,7 @@
 // The workers that thread a large summary's articles, and the caller's side of it.
 #include "app/SUMMTHRD.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -160,8 +161,9 @@ void ParallelReading::AddRun(std::vector<QrSummaryThreader::Run>& runs, std::siz
 }
 
 void ParallelReading::StartGroup(std::string_view name) {
-  current_ = new QrGroupSummary(std::string(name), document_, &databases_);
-  list_.AddTail(current_);
+  auto started = std::make_unique<QrGroupSummary>(std::string(name), document_, &databases_);
+  list_.AddTail(started.get());
+  current_ = started.release();
   if (callback_ != nullptr) callback_->GroupStarted(current_->name);
   current_articles_ = 0;
   current_worker_ = next_worker_++ % threader_.WorkerCount();
