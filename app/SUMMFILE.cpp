@@ -64,10 +64,6 @@ void RemoveStaleTemporaries(const QrGroupSummaryList& list) {
 
 namespace {
 
-std::size_t DefaultThreadingWorkers() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors < 4 ? 0 : std::min<std::size_t>(processors - 3, 4);
-}
 
 bool IsWorthThreadingBeside(os::TextFile& file) {
   std::uint64_t size = 0;
@@ -102,9 +98,16 @@ void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
 
 }  // namespace
 
+std::size_t QrThreadingWorkersFor(unsigned processors) {
+  // One worker threads no faster than the caller alone, with the reader's workers beside it.
+  const std::size_t beside = processors > 3 ? processors - 3 : 0;
+  return beside < 2 ? 0 : std::min<std::size_t>(beside, 4);
+}
+
 // Workers thread a summary of sixty megabytes twice as fast as the caller's thread alone; one
 // of six they thread no faster, and they take a fifth more memory for it.
-QrSummaryThreading summaryThreading = {DefaultThreadingWorkers(), 8 * 1024 * 1024};
+QrSummaryThreading summaryThreading = {QrThreadingWorkersFor(std::thread::hardware_concurrency()),
+                                       8 * 1024 * 1024};
 
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
                    QrSummaryReadCallback* callback) {

@@ -10,13 +10,15 @@
 
 // How a large summary is threaded: by `workers` workers beside the reading (none threads it on
 // the caller's thread) once the file has `smallestBytes` or more; a smaller one is threaded as
-// fast on the caller's thread, with less memory. The workers are as many as the processors
-// leave beside the caller, the reader and the database loader, at most four. Tests set them.
+// fast on the caller's thread, with less memory. Tests set them.
 struct QrSummaryThreading {
   std::size_t workers;
   std::uint64_t smallestBytes;
 };
 extern QrSummaryThreading summaryThreading;
+// The threading workers by default: as many as the processors leave beside the caller, the
+// reader and the database loader, at most four, and none when that comes to fewer than two.
+std::size_t QrThreadingWorkersFor(unsigned processors);
 
 // Reads the rest of `file` into `list`, creating group summaries owned by `document`.
 // Returns false on a read error (file.error() says which); what was read so far stays. Memory

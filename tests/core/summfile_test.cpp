@@ -311,6 +311,15 @@ TEST_F(SummaryFileTest, ASaveRemovesTheTemporaryFilesACrashLeftOfItsNewsgroupsFi
   EXPECT_EQ(QrThreadDatabase("looked").Lookup("A"), 2);
 }
 
+TEST(SummaryThreading, ThreadingWorkersOnlyWhenTwoOrMoreAreLeftBesideTheReading) {
+  const struct {
+    unsigned processors;
+    std::size_t workers;
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 2}, {6, 3}, {7, 4}, {8, 4}, {15, 4}};
+  for (const auto& c : cases)
+    EXPECT_EQ(QrThreadingWorkersFor(c.processors), c.workers) << c.processors << " processors";
+}
+
 TEST_F(SummaryFileTest, AWrittenSummaryReadsBackAsTheSameArticles) {
   Read(
       "\n*** comp.a\n3:Re: zeta\n1:Alpha\n2:  RE: alpha \n*** comp.b\n7:\tTabbed\n8:Re:\n"
