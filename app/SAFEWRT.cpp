@@ -163,10 +163,14 @@ void QrRewriteBatch::WaitFor(const std::string& path) {
 void QrRewriteBatch::Finish() {
   if (finished_) return;
   finished_ = true;
-  workers_.Wait();
+  current_batch = outer_;  // first: nothing that fails below may leave it pointing here
+  workers_.Wait();         // Run lets nothing out, so nothing is thrown here
   workers_.Stop();
-  SyncDirectories();
-  current_batch = outer_;
+  try {
+    SyncDirectories();
+  } catch (const std::bad_alloc&) {
+    // No memory to name a directory: the files are in place, synced or not.
+  }
   for (const std::unique_ptr<Job>& job : jobs_) {
     if (!job->done) continue;
     try {

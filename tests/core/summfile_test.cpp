@@ -7,6 +7,7 @@
 #include "app/THRDSET.h"
 #include "platform/os/clock.h"
 #include "platform/os/dirs.h"
+#include "tests/core/summary_support.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/scratch_dir.h"
 
@@ -360,22 +361,7 @@ std::string LargeSummary() {
   return bytes;
 }
 
-// Every newsgroup's counts and every thread, as the thread window and the save see them.
-std::string Describe(const QrGroupSummaryList& list) {
-  std::string text;
-  for (const QrGroupSummary* group : list) {
-    text += group->name + " " + std::to_string(group->messageCount) + " " +
-            std::to_string(group->threadCount) + "\n";
-    for (std::size_t i = 0; i < group->threads->GetSize(); ++i) {
-      const QrThread& thread = *group->threads->GetAt(i);
-      text += thread.LineText() + " " + std::to_string(thread.status) +
-              (thread.selected ? "+" : "-");
-      for (QrArticleNumber number : thread.articles) text += " " + std::to_string(number);
-      text += "\n";
-    }
-  }
-  return text;
-}
+using test::Describe;
 
 os::Seconds FixedNow() { return 1797000000; }
 

@@ -11,6 +11,7 @@ std::atomic<std::uint64_t> counted{0};
 std::atomic<std::uint64_t> failing{0};  // the count at which an allocation fails; 0 for none
 std::atomic<bool> failed{false};
 std::atomic<std::uint64_t> counted_at_start{0};
+std::atomic<std::size_t> largest{0};
 
 // What the allocator does when the system has no memory for the request: it asks the new
 // handler, which may free some and let it try again, until there is no handler left to ask.
@@ -24,6 +25,9 @@ void CallHandlerUntilItGivesUp() {
 
 void* Allocate(std::size_t size) {
   const std::uint64_t count = counted.fetch_add(1) + 1;
+  for (std::size_t seen = largest.load();
+       size > seen && !largest.compare_exchange_weak(seen, size);) {
+  }
   if (count == failing.load()) {
     failed = true;
     // This request finds no memory however often it is tried.
@@ -63,11 +67,14 @@ namespace test {
 void FailAllocation(std::uint64_t nth) {
   failed = false;
   counted_at_start = counted.load();
+  largest = 0;
   failing = nth == 0 ? 0 : counted_at_start + nth;
 }
 
 bool AllocationFailed() { return failed; }
 
 std::uint64_t AllocationsSince() { return counted.load() - counted_at_start; }
+
+std::size_t LargestAllocationSince() { return largest.load(); }
 
 }  // namespace test

@@ -2,6 +2,7 @@
 // operation. Linking alloc_faults.cpp replaces the global allocation functions of the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace test {
@@ -12,7 +13,8 @@ namespace test {
 void FailAllocation(std::uint64_t nth);
 // Whether the failure set by FailAllocation has come.
 bool AllocationFailed();
-// Allocations since the last FailAllocation.
+// Allocations since the last FailAllocation, and the largest of them in bytes.
 std::uint64_t AllocationsSince();
+std::size_t LargestAllocationSince();
 
 }  // namespace test
