@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/strings.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/widetext.h"
 #include "resources/messages.h"
 
 namespace win {
@@ -71,6 +72,14 @@ void DataExchange::Text(int control_id, std::string& value) {
     value = WindowText(Control(control_id));
   else
     ::SetWindowTextA(Control(control_id), value.c_str());
+}
+
+void DataExchange::Text(int control_id, std::u16string& value) {
+  if (failed_) return;
+  if (saving_)
+    value = WideWindowText(Control(control_id));
+  else
+    ::SetWindowTextW(Control(control_id), WideChars(value));
 }
 
 void DataExchange::Integer(int control_id, std::int32_t& value) {

@@ -24,6 +24,8 @@ class DataExchange {
 
   // An edit control's text.
   void Text(int control_id, std::string& value);
+  // The same as UTF-16, for a text in any script.
+  void Text(int control_id, std::u16string& value);
   // An edit control's text as a decimal integer.
   void Integer(int control_id, std::int32_t& value);
   // When saving, `value` must lie in [minimum, maximum]; nothing happens towards the controls.

@@ -216,7 +216,7 @@ void MdiFrame::UpdateCommandStates(HMENU popup) {
 bool MdiFrame::PreTranslateMessage(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   if (client_ != nullptr && ::TranslateMDISysAccel(client_, &msg)) return true;
-  return accelerators_ != nullptr && ::TranslateAcceleratorA(hwnd(), accelerators_, &msg) != 0;
+  return accelerators_ != nullptr && ::TranslateAcceleratorW(hwnd(), accelerators_, &msg) != 0;
 }
 
 bool MdiFrame::OnClose() {

@@ -37,16 +37,16 @@ void PumpUntilIdle() {
   win::App* app = win::App::Current();
   for (int round = 0; round < 100; ++round) {
     MSG msg;
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (app != nullptr) app->DoIdleWork();
-      if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+      if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
     }
     if (app != nullptr) {
       if (!app->PumpWaitingMessages()) return;
     } else {
-      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
       }
     }
   }
