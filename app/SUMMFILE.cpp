@@ -64,16 +64,14 @@ void RemoveStaleTemporaries(const QrGroupSummaryList& list) {
 
 namespace {
 
-
 bool IsWorthThreadingBeside(os::TextFile& file) {
   std::uint64_t size = 0;
   return summaryThreading.workers > 0 && file.GetSize(size) &&
          size >= summaryThreading.smallestBytes;
 }
 
-void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
-                QrSummaryGroupDoc* document, QrSummaryReadCallback* callback,
-                QrThreadDatabaseLoader& databases) {
+void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
+                QrSummaryReadCallback* callback, QrThreadDatabaseLoader& databases) {
   QrGroupSummary* current = nullptr;
   const std::vector<QrSummaryLine>* lines = nullptr;
   while (reader.Next(lines)) {

@@ -412,7 +412,8 @@ TEST_F(ThreadDatabaseTest, ADirectoryThatCannotBeSyncedIsReportedOnce) {
   const os::FileFaultRoutine previous = os::SetFileFaultRoutine(FailDirectorySyncs);
   {
     QrRewriteBatch batch;
-    for (const char* newsgroup : {"g1", "g2", "g3"}) QrThreadDatabase(newsgroup).SetMark("new", true);
+    for (const char* newsgroup : {"g1", "g2", "g3"})
+      QrThreadDatabase(newsgroup).SetMark("new", true);
   }
   os::SetFileFaultRoutine(previous);
   ASSERT_EQ(boxes.texts().size(), 1u);
