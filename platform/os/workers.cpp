@@ -110,10 +110,21 @@ void Workers::Work(Lane& lane) {
   }
 }
 
+// The owner is woken only when what it waits for has come: a chunk's threading ends in one task
+// a worker, and waking the owner for every one it does not wait for costs it a thread switch each.
 void Workers::Ended(Ticket ticket) {
   const auto at = std::find(unfinished_.begin(), unfinished_.end(), ticket);
   if (at != unfinished_.end()) unfinished_.erase(at);
-  task_ended_.notify_all();
+  if (awaited_.waiting && (ticket == awaited_.ticket || unfinished_.size() < awaited_.fewer_than))
+    task_ended_.notify_one();
+}
+
+template <typename Ready>
+void Workers::AwaitOwner(std::unique_lock<std::mutex>& lock, Ticket ticket, std::size_t fewer_than,
+                         Ready ready) {
+  awaited_ = Awaited{true, ticket, fewer_than};
+  task_ended_.wait(lock, ready);
+  awaited_ = Awaited{};
 }
 
 bool Workers::IsUnfinished(Ticket ticket) const {
@@ -135,7 +146,7 @@ void Workers::ThrowFailure(std::unique_lock<std::mutex>& lock) {
 
 void Workers::Wait(Ticket ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
-  task_ended_.wait(lock, [&] { return !IsUnfinished(ticket); });
+  AwaitOwner(lock, ticket, 0, [&] { return !IsUnfinished(ticket); });
   ThrowFailure(lock);
 }
 
@@ -146,7 +157,7 @@ std::size_t Workers::Unfinished() {
 
 void Workers::WaitUntilFewerThan(std::size_t count) {
   std::unique_lock<std::mutex> lock(mutex_);
-  task_ended_.wait(lock, [&] { return unfinished_.size() < count; });
+  AwaitOwner(lock, 0, count, [&] { return unfinished_.size() < count; });
   ThrowFailure(lock);
 }
 

@@ -74,6 +74,12 @@ class Workers {
     Ticket ticket = 0;
     Task task;
   };
+  // What the owner waits for: one task, or fewer than some unfinished.
+  struct Awaited {
+    bool waiting = false;
+    Ticket ticket = 0;
+    std::size_t fewer_than = 0;
+  };
   // A worker's own tasks, and how it is woken.
   struct Lane {
     std::vector<Queued> queue;
@@ -86,12 +92,16 @@ class Workers {
   bool TakeNext(Lane& lane, Queued& next);
   void Work(Lane& lane);
   void Ended(Ticket ticket);
+  template <typename Ready>
+  void AwaitOwner(std::unique_lock<std::mutex>& lock, Ticket ticket, std::size_t fewer_than,
+                  Ready ready);
   void DropQueued(std::vector<Queued>& queue);
   bool IsUnfinished(Ticket ticket) const;
   void ThrowFailure(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
-  std::condition_variable task_ended_;
+  std::condition_variable task_ended_;  // the owner waits on it
+  Awaited awaited_;
   std::vector<std::unique_ptr<Lane>> lanes_;  // one a worker
   std::vector<Queued> shared_;                // for any worker, oldest first
   std::vector<Ticket> unfinished_;            // handed over and not ended
