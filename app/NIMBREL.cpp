@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/PKTOPT.h"
+#include "app/RULEDLG.h"
 #include "app/THRDOPT.h"
 #include "app/SUMMDOC.h"
 #include "app/SUMMVW.h"
@@ -129,6 +130,10 @@ bool QrSumMainFrame::OnCommand(UINT id, UINT code, HWND control) {
     OnOptionsGeneral();
     return true;
   }
+  if (id == kIdOptionsRules) {
+    OnOptionsRules();
+    return true;
+  }
   return QrMainFrame::OnCommand(id, code, control);
 }
 
@@ -142,6 +147,14 @@ void QrSumMainFrame::OnOptionsGeneral() {
   // The pages store their values themselves; only a sheet that never showed is told.
   if (sheet.DoModal() == -1)
     QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrPropertySheet");
+}
+
+void QrSumMainFrame::OnOptionsRules() {
+  QrOperationScope scope(*this, "OnOptionsRules");
+  QrRulesDlg dialog;
+  if (!dialog.ReadRules()) return;
+  if (dialog.DoModal() == -1)
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrRulesDlg");
 }
 
 bool QrSummaryGroupFrame::OnClose() {

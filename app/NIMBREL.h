@@ -55,6 +55,8 @@ class QrSumMainFrame : public QrMainFrame {
   bool OnCommand(UINT id, UINT code, HWND control) override;
   // The Preferences sheet with its Packets and Threads pages.
   void OnOptionsGeneral();
+  // The rules dialog, over the rules of the thread directory.
+  void OnOptionsRules();
 
   win::ToolBar toolBar;
   win::StatusBar statusBar;
@@ -101,4 +103,5 @@ enum : UINT {
   kIdSplashTemplate = 105,
   kIdSplashGroupName = 140,
   kIdOptionsGeneral = 32776,
+  kIdOptionsRules = 32783,
 };

@@ -5,13 +5,18 @@
 #include <optional>
 
 #include "app/NIMBREL.h"
+#include "app/RULEAPPL.h"
+#include "app/RULEFILE.h"
 #include "app/SAFEWRT.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
+#include "framework/SOUP.h"
 #include "platform/os/dirs.h"
+#include "platform/strings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/mdiframe.h"
 #include "resources/messages.h"
 
 using win::Document;
@@ -88,12 +93,19 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
   summaryFile = path;
   os::TextFile file;
   if (!file.Open(summaryFile, os::File::Mode::kRead)) {
-    if (!StartingUp()) QrReportError(file.error(), MSG_CANNOT_OPEN_PACKET, path);
-    return false;
+    // A save cut short may have left the packet only under the name of its earlier copy.
+    os::ErrorCode error = file.error();
+    const bool put_back = QrPacket(path).SettleEarlierPackets();
+    if (!put_back || !file.Open(summaryFile, os::File::Mode::kRead)) {
+      if (put_back) error = file.error();
+      if (!StartingUp()) QrReportError(error, MSG_CANNOT_OPEN_PACKET, path);
+      return false;
+    }
   }
   if (!IsSummaryText(file, summaryFile)) {
     if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
     QrPacket packet(path);
+    packet.SettleEarlierPackets();
     const std::vector<std::string>& files = packet.Unpack(true);
     if (files.empty()) return false;
     summaryFile = files.front();
@@ -108,8 +120,10 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
     if (!file.SeekToStart()) QrReportError(file.error(), MSG_SEEK_FAILED, summaryFile);
   }
   currentSummaryFile = summaryFile;
+  latestSummaryFolder = os::DirectoryOf(path);
   if (!ReadGroups(file)) return false;
   if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
+  ApplyRules();
   SetTitle(kTitlePrefix + title());
   UpdateAllViews(nullptr);
   QrGroupSummaryList* group_summary_list = groupSummaries.get();
@@ -120,16 +134,21 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
 bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   auto* splash = new QrSplashDlg;
   groupSummaries = std::make_unique<QrGroupSummaryList>();
+  QrSummaryBadLines bad_lines;
   bool read = false;
   os::ErrorCode error = 0;
   try {
-    read = QrReadSummary(file, *groupSummaries, this, splash);
+    read = QrReadSummary(file, *groupSummaries, this, splash, &bad_lines);
     error = file.error();
   } catch (const std::bad_alloc&) {
     error = os::OutOfMemoryCode();  // here, or on a worker, which leaves reporting to us
   }
   splash->ShowLatestName();
   splash->CloseModeless();
+  // Once for the whole summary: a save writes it without them.
+  if (read && bad_lines.count > 0)
+    QrReportErrorNaming(0, MSG_ARTICLE_NUMBERS_TOO_LARGE,
+                        {summaryFile, std::to_string(bad_lines.count), bad_lines.first});
   if (read) return true;
   // A summary read only in part would lose the rest at the next save: the open fails.
   QrReportError(error, MSG_CANNOT_READ_FILE, summaryFile);
@@ -137,11 +156,24 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   return false;
 }
 
+void QrSummaryGroupDoc::ApplyRules() {
+  const QrRuleOutcome outcome = QrApplyRulesFile(*groupSummaries);
+  matchedRules = outcome.matched;
+  if (!outcome.hadRules || win::App::Current() == nullptr) return;
+  auto* frame = dynamic_cast<win::MdiFrame*>(win::App::Current()->main_window());
+  if (frame == nullptr) return;
+  const std::string selected = std::to_string(outcome.selected);
+  const std::string skipped = std::to_string(outcome.skipped);
+  frame->SetMessageText(QrSubstitute(win::LoadStringResource(MSG_RULES_APPLIED),
+                                     {selected.c_str(), skipped.c_str()}));
+}
+
 bool QrSummaryGroupDoc::OnSaveDocument(const std::string& path) {
   QrOperationScope scope(*this, "OnSaveDocument");
   if (groupSummaries == nullptr) return true;
   const std::string output = QrSummaryOutputName(path, fromPacket);
   if (!WriteSummary(output, path)) return false;
+  QrRecordRuleMatches(matchedRules);
   if (fromPacket) {
     QrPacket packet(path);
     packet.Pack({output});
@@ -182,6 +214,11 @@ bool QrSummaryGroupDoc::WriteSummary(const std::string& output, const std::strin
 
 void QrSummaryGroupDoc::CommitThreadDocuments() {
   for (std::size_t i = threadDocuments.size(); i > 0; --i) threadDocuments[i - 1]->SaveModified();
+}
+
+bool QrSummaryGroupDoc::SaveModified() {
+  CommitThreadDocuments();
+  return QrDocument::SaveModified();
 }
 
 bool QrSummaryGroupDoc::SaveAs() { return DoSave(""); }

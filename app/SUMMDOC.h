@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RULES.h"
 #include "app/SUMMFILE.h"
 #include "framework/QRDOCVW.h"
 #include "framework/SUBMIT.h"
@@ -23,6 +24,9 @@ class QrSummaryGroupDoc : public QrDocument {
   bool OnOpenDocument(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;
   void OnCloseDocument() override;
+  // Collects the selection of every open thread window before deciding whether to ask
+  // "Save changes?": picks made since the last collection count as changes.
+  bool SaveModified() override;
   // Asks for a path as Save As does and saves under it; the thread window's Save As.
   virtual bool SaveAs();
 
@@ -31,9 +35,14 @@ class QrSummaryGroupDoc : public QrDocument {
   bool fromPacket = false;
   // The open thread windows' documents, in the order they were opened; not owned.
   std::vector<QrThreadDoc*> threadDocuments;
+  // The rules that matched a new thread of this summary, whose last match a save dates.
+  std::vector<QrRule> matchedRules;
 
  private:
   bool ReadGroups(os::TextFile& file);
+  // Applies the rules of the thread directory to the new threads, and says in the status bar
+  // what they did.
+  void ApplyRules();
   bool WriteSummary(const std::string& output, const std::string& path);
   void CommitThreadDocuments();
 };

@@ -108,7 +108,7 @@ QrSummaryThreading summaryThreading = {QrThreadingWorkersFor(std::thread::hardwa
                                        8 * 1024 * 1024};
 
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
-                   QrSummaryReadCallback* callback) {
+                   QrSummaryReadCallback* callback, QrSummaryBadLines* bad_lines) {
   {
     // Reading and parsing go on beside the threading; the reader is done with the file when
     // it goes, and the workers with the reader's lines before it goes.
@@ -123,6 +123,7 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
       QrReadSummaryInParallel(reader, *threader, list, document, callback, databases);
     else
       ThreadHere(reader, list, document, callback, databases);
+    if (bad_lines != nullptr) *bad_lines = {reader.BadLines(), reader.FirstBadLine()};
   }
   return file.error() == 0;
 }

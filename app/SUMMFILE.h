@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/GRPSUMM.h"
 #include "app/SUMMFMT.h"
@@ -20,12 +21,19 @@ extern QrSummaryThreading summaryThreading;
 // reader and the database loader, at most four, and none when that comes to fewer than two.
 std::size_t QrThreadingWorkersFor(unsigned processors);
 
-// Reads the rest of `file` into `list`, creating group summaries owned by `document`.
-// Returns false on a read error (file.error() says which); what was read so far stays. Memory
-// running out, here or on a worker, ends the reading with std::bad_alloc here, once every
-// worker has stopped.
+// The article lines a reading left out because their numbers are too large to keep exactly:
+// how many, and the first of them, for the caller to report once.
+struct QrSummaryBadLines {
+  std::size_t count = 0;
+  std::string first;
+};
+
+// Reads the rest of `file` into `list`, creating group summaries owned by `document`, and
+// tells `bad_lines`, when given, of the lines it left out. Returns false on a read error
+// (file.error() says which); what was read so far stays. Memory running out, here or on a
+// worker, ends the reading with std::bad_alloc here, once every worker has stopped.
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
-                   QrSummaryReadCallback* callback);
+                   QrSummaryReadCallback* callback, QrSummaryBadLines* bad_lines = nullptr);
 
 // Writes the reduced summary of `list`: for a viewed newsgroup the articles of the selected and
 // the unlisted threads, recording every listed thread as read or skipped in the newsgroup's

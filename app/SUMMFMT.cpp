@@ -11,17 +11,24 @@ constexpr std::string_view kHeaderStart = "*** ";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Saturates rather than wraps, so a run of digits too long for any article number cannot
-// pass for a small one.
-QrArticleNumber DecimalValue(std::string_view digits) {
+// The value of a run of digits; false when it is larger than an article number holds, rather
+// than wrapping round to some other article's number.
+bool DecimalValue(std::string_view digits, QrArticleNumber& value) {
   constexpr QrArticleNumber kMax = std::numeric_limits<QrArticleNumber>::max();
-  QrArticleNumber value = 0;
+  value = 0;
   for (char c : digits) {
     const unsigned digit = static_cast<unsigned>(c - '0');
-    if (value > (kMax - digit) / 10) return kMax;
+    if (value > (kMax - digit) / 10) return false;
     value = value * 10 + digit;
   }
-  return value;
+  return true;
+}
+
+// How many digits begin an article line ("digits:"); 0 for any other line.
+std::size_t ArticleDigits(std::string_view piece) {
+  std::size_t digits = 0;
+  while (digits < piece.size() && IsDigit(piece[digits])) ++digits;
+  return digits < piece.size() && piece[digits] == ':' ? digits : 0;
 }
 
 }  // namespace
@@ -37,16 +44,23 @@ bool QrIsGroupHeader(std::string_view piece, std::string_view& name) {
 bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
                         std::string_view& subject) {
   // The value is gathered while the digits are found; nineteen digits always fit, and only a
-  // longer run, whose value may have wrapped here, is read again with saturation.
+  // longer run, whose value may have wrapped here, is read again with a check.
   constexpr std::size_t kDigitsThatAlwaysFit = 19;
   std::size_t digits = 0;
   QrArticleNumber value = 0;
   while (digits < piece.size() && IsDigit(piece[digits]))
     value = value * 10 + static_cast<unsigned>(piece[digits++] - '0');
   if (digits == 0 || digits == piece.size() || piece[digits] != ':') return false;
-  number = digits <= kDigitsThatAlwaysFit ? value : DecimalValue(piece.substr(0, digits));
+  if (digits > kDigitsThatAlwaysFit && !DecimalValue(piece.substr(0, digits), value)) return false;
+  number = value;
   subject = piece.substr(digits + 1);
   return true;
+}
+
+bool QrIsArticleNumberTooLarge(std::string_view piece) {
+  const std::size_t digits = ArticleDigits(piece);
+  QrArticleNumber value = 0;
+  return digits > 0 && !DecimalValue(piece.substr(0, digits), value);
 }
 
 // ---- writing

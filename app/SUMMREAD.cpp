@@ -36,6 +36,8 @@ bool QrSummaryLineReader::Fill(os::TextFile& source, Chunk& chunk, std::size_t r
                                std::size_t most_lines) {
   chunk.lines.clear();
   chunk.text.clear();
+  chunk.badLines = 0;
+  chunk.firstBadLine.clear();
   chunk.text.reserve(room + kSummaryLinePiece);
   std::string_view piece;
   while (chunk.text.size() < room && chunk.lines.size() < most_lines) {
@@ -59,6 +61,8 @@ bool QrSummaryLineReader::Fill(os::TextFile& source, Chunk& chunk, std::size_t r
       line.wasReply = prepared.wasReply;
       chunk.text.append(prepared.normalized);
     } else {
+      if (QrIsArticleNumberTooLarge(piece) && chunk.badLines++ == 0)
+        chunk.firstBadLine.assign(piece);
       continue;
     }
     chunk.lines.push_back(line);
@@ -75,7 +79,16 @@ bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
 }
 
 const QrSummaryLineReader::Chunk* QrSummaryLineReader::Take() {
-  return workers_.Count() == 0 ? ReadHere() : TakeFilled();
+  const Chunk* chunk = workers_.Count() == 0 ? ReadHere() : TakeFilled();
+  return chunk == nullptr ? nullptr : Taken(chunk);
+}
+
+// Chunks are taken in file order, so the first bad line of the first chunk that has one is the
+// summary's first.
+const QrSummaryLineReader::Chunk* QrSummaryLineReader::Taken(const Chunk* chunk) {
+  if (chunk->badLines > 0 && bad_lines_ == 0) first_bad_line_ = chunk->firstBadLine;
+  bad_lines_ += chunk->badLines;
+  return chunk;
 }
 
 // Until a worker runs, the caller reads each chunk itself, the first one small. Only a summary

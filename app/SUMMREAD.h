@@ -45,6 +45,9 @@ class QrSummaryLineReader {
     os::TextFile block_reader;  // which reads them there
     std::uint64_t turn = 0;     // its place in file order among the workers' chunks
     bool last = false;          // the file had no more lines after these
+    // Article lines left out because their numbers are too large: how many, and the first.
+    std::size_t badLines = 0;
+    std::string firstBadLine;
   };
 
   // A few chunks in flight keep both sides busy; a caller that holds several at once asks for
@@ -70,6 +73,11 @@ class QrSummaryLineReader {
   const Chunk* Take();
   void GiveBack(const Chunk* chunk);
 
+  // The article lines left out so far because their numbers are too large, in the chunks
+  // taken: how many, and the first in file order.
+  std::size_t BadLines() const { return bad_lines_; }
+  const std::string& FirstBadLine() const { return first_bad_line_; }
+
  private:
   // A chunk a worker fills, and the task that does it.
   struct Filling {
@@ -86,6 +94,7 @@ class QrSummaryLineReader {
   void FillInTurn(Chunk& chunk);
   void FillFromBlock(Chunk& chunk);
   bool ReadBlock(Chunk& chunk);
+  const Chunk* Taken(const Chunk* chunk);
 
   os::TextFile& file_;
   const std::size_t chunk_count_;
@@ -94,6 +103,8 @@ class QrSummaryLineReader {
   std::vector<Chunk*> free_;      // while the caller reads each chunk itself
   std::vector<Filling> filling_;  // handed to the workers, oldest first
   const Chunk* given_ = nullptr;  // the lines Next handed out last
+  std::size_t bad_lines_ = 0;     // of the chunks taken, on the caller's thread
+  std::string first_bad_line_;
   bool started_ = false;          // the first chunk was read
   bool at_end_ = false;           // every line was handed out
   std::uint64_t next_turn_taken_ = 0;

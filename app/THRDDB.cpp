@@ -32,7 +32,13 @@ WIN_DEFINE_CLASS(QrThreadDatabase, CObject)
 QrThreadDatabase::QrThreadDatabase(const std::string& newsgroup, QrThreadDatabaseLoader* loader)
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadDatabase)), fileName(FileNameFor(newsgroup)) {
   Trace(*this, "fileName: ", fileName);
-  if (QrThreadDatabaseIndex::Instance().loaded) ReadFile(loader);
+  if (IsUsable()) ReadFile(loader);
+}
+
+// A newsgroup that the index gave no number is inert, as every one is while the index is not
+// loaded.
+bool QrThreadDatabase::IsUsable() const {
+  return QrThreadDatabaseIndex::Instance().loaded && !fileName.empty();
 }
 
 std::string QrThreadDatabase::FileNameFor(const std::string& newsgroup) {
@@ -49,7 +55,7 @@ QrThreadDatabase::~QrThreadDatabase() {
   } catch (const std::bad_alloc&) {
     // Its report found no memory; the file counts as unreadable all the same.
   }
-  if (!modified || !QrThreadDatabaseIndex::Instance().loaded) return;
+  if (!modified || !IsUsable()) return;
   try {
     WriteFile();
   } catch (const std::bad_alloc&) {
@@ -69,7 +75,7 @@ void QrThreadDatabase::RemoveStaleTemporaries(const std::vector<std::string>& ne
   std::vector<std::string> stale;
   for (const std::string& newsgroup : newsgroups) {
     const std::string file_name = FileNameFor(newsgroup);
-    if (file_name.empty()) return;  // the index is not loaded: nothing is rewritten
+    if (file_name.empty()) continue;  // not written: the index is not loaded, or has no number
     const std::string temp_name = QrTemporaryPathOf(file_name);
     if (QrThreadDatabaseIndex::Instance().MayExist(temp_name)) stale.push_back(temp_name);
   }
@@ -173,7 +179,7 @@ void QrThreadDatabase::SetMark(std::string_view subject, bool selected) {
 }
 
 void QrThreadDatabase::SetMark(std::string_view subject, bool selected, std::uint32_t folded_hash) {
-  if (!QrThreadDatabaseIndex::Instance().loaded) return;
+  if (!IsUsable()) return;
   const char mark = selected ? 'R' : 'S';
   const os::Seconds now = os::Now();
   const std::uint32_t position = Find(subject, folded_hash);
@@ -198,13 +204,19 @@ void QrThreadDatabase::WriteFile() {
     Trace(*this, "not rewritten, unreadable: ", fileName);
     return;
   }
-  const os::Seconds now = os::Now();
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+  const os::Seconds now = os::Now();
   QrDirectoryGuard guard(threadDirectory);
   // A newsgroup without a file is never looked for, so a thread directory that went away is
   // often first found here.
   if (guard.state != QrDirectoryGuard::InPlace) {
     index.DirectoryLost(MSG_CANNOT_CREATE_THREAD_DB, fileName);
+    return;
+  }
+  // A file whose number Index.TDB on the disk does not hold would, after a crash, go to the
+  // next newsgroup that number is handed to.
+  if (!index.EnsureInFile(fileName)) {
+    Trace(*this, "not written, not in the index file: ", fileName);
     return;
   }
   std::string directory;

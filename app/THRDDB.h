@@ -68,6 +68,7 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   bool WriteRecords(os::TextFile& file, os::Seconds now) const;
 
  private:
+  bool IsUsable() const;
   std::uint32_t Find(std::string_view subject, std::uint32_t folded_hash) const;
   // Adds a record, its subject copied into the database's own keeping.
   void Append(const QrThreadRecord& record, std::uint32_t folded_hash);

@@ -18,15 +18,6 @@ namespace {
 constexpr const char* kIndexFileName = "Index.TDB";
 constexpr const char* kIndexHeader = "Newsgroup\tIndex\n";
 
-// The file number: blanks and a sign allowed, a negative one kept as its 32-bit pattern (as
-// the writer's "%d" would have produced it), anything unreadable or wider than 32 bits 0.
-std::uint32_t ParseFileNumber(std::string_view text) {
-  std::size_t at = 0;
-  std::int64_t value = 0;
-  if (!QrParseDecimal(text, at, 0xFFFFFFFFll, value)) return 0;
-  return static_cast<std::uint32_t>(value);
-}
-
 std::string UpperCase(std::string name) {
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -57,11 +48,11 @@ QrThreadDatabaseIndex::~QrThreadDatabaseIndex() {
 }
 
 void QrThreadDatabaseIndex::Load() {
-  if (attempted && attemptedDirectory != threadDirectory) attempted = false;
-  if (attempted) return;
+  if (attempted && attemptedDirectory == threadDirectory) return;
+  // Whatever another directory's index held stays with it: its numbers mean other files here.
+  Forget();
   attempted = true;
   attemptedDirectory = threadDirectory;
-  unreadable_files_.clear();
   QrDirectoryGuard guard(threadDirectory);
   if (guard.state != QrDirectoryGuard::InPlace) {
     loaded = false;
@@ -82,7 +73,8 @@ void QrThreadDatabaseIndex::ReadListing() {
 }
 
 bool QrThreadDatabaseIndex::MayExist(const std::string& file_name) const {
-  return !listing_read_ || listed_files_.count(UpperCase(file_name)) != 0;
+  if (listing_read_) return listed_files_.count(UpperCase(file_name)) != 0;
+  return !QrIsAbsent(os::JoinPath(attemptedDirectory, file_name));
 }
 
 void QrThreadDatabaseIndex::NoteWritten(const std::string& file_name) {
@@ -109,6 +101,14 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
     QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
   }
   file.Close();
+  if (loaded) ReportKeptLines();
+}
+
+void QrThreadDatabaseIndex::ReportKeptLines() const {
+  if (kept_lines_.empty()) return;
+  QrReportErrorNaming(0, MSG_THREAD_INDEX_LINES_KEPT,
+                      {os::JoinPath(attemptedDirectory, kIndexFileName),
+                       std::to_string(kept_lines_.size()), kept_lines_.front().text});
 }
 
 bool QrThreadDatabaseIndex::ReadEntries(os::TextFile& file) {
@@ -129,16 +129,37 @@ void QrThreadDatabaseIndex::DirectoryLost(unsigned message_id, const std::string
   QrReportError(error, message_id, os::JoinPath(threadDirectory, file_name));
 }
 
+// A number as "%d" reads it (blanks and a sign allowed, anything after the digits ignored),
+// usable when it names a file of eight digits that no earlier line holds.
+bool QrThreadDatabaseIndex::IsUsableNumber(std::string_view text, std::uint32_t& number) const {
+  std::size_t at = 0;
+  std::int64_t value = 0;
+  if (!QrParseDecimal(text, at, kHighestNumber, value) || value < kLowestNumber) return false;
+  number = static_cast<std::uint32_t>(value);
+  return held_numbers_.count(number) == 0;
+}
+
 void QrThreadDatabaseIndex::AddEntryLine(std::string_view line) {
+  if (line.empty()) return;
   const std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos) return;
+  std::uint32_t number = 0;
+  if (tab == std::string_view::npos || !IsUsableNumber(line.substr(tab + 1), number)) {
+    kept_lines_.push_back(KeptLine{names.size(), std::string(line)});
+    return;
+  }
   const std::string name(line.substr(0, tab));
-  const std::uint32_t number = ParseFileNumber(line.substr(tab + 1));
   if (PositionOf(name) == QrSubjectIndex::kNotFound)
     name_index_.Insert(QrHashExact(name), static_cast<std::uint32_t>(names.size()));
   names.push_back(name);
   numbers.push_back(number);
+  held_numbers_.insert(number);
   if (number > counter) counter = number;
+}
+
+std::vector<std::string> QrThreadDatabaseIndex::KeptLines() const {
+  std::vector<std::string> lines;
+  for (const KeptLine& kept : kept_lines_) lines.push_back(kept.text);
+  return lines;
 }
 
 std::uint32_t QrThreadDatabaseIndex::PositionOf(const std::string& name) const {
@@ -146,49 +167,100 @@ std::uint32_t QrThreadDatabaseIndex::PositionOf(const std::string& name) const {
                           [&](std::uint32_t position) { return names[position] == name; });
 }
 
+// Past the highest number held, the first whose file is not in the directory: a file the
+// index does not know (left by a run that could not write the index) keeps its number to
+// itself. 0 when every number is taken.
+std::uint32_t QrThreadDatabaseIndex::NextFreeNumber() const {
+  for (std::uint32_t number = counter + 1; number <= kHighestNumber; ++number)
+    if (!MayExist(NumberedFileName(number))) return number;
+  return 0;
+}
+
 std::string QrThreadDatabaseIndex::FileNameOf(const std::string& name) {
   QR_PRECONDITION(loaded);
   const std::uint32_t position = PositionOf(name);
   if (position != QrSubjectIndex::kNotFound) return NumberedFileName(numbers[position]);
+  const std::uint32_t number = NextFreeNumber();
+  if (number == 0) {
+    // As with a thread directory that cannot be used: the newsgroup's threads are all new.
+    if (!numbers_out_reported_)
+      QrReportErrorNaming(0, MSG_NO_THREAD_NUMBER_LEFT,
+                          {os::JoinPath(attemptedDirectory, kIndexFileName), name});
+    numbers_out_reported_ = true;
+    return std::string();
+  }
   name_index_.Insert(QrHashExact(name), static_cast<std::uint32_t>(names.size()));
   names.push_back(name);
-  numbers.push_back(++counter);
+  numbers.push_back(number);
+  held_numbers_.insert(number);
+  counter = number;
   modified = true;
-  return NumberedFileName(counter);
+  const std::string file_name = NumberedFileName(number);
+  unwritten_files_.insert(file_name);
+  return file_name;
+}
+
+bool QrThreadDatabaseIndex::EnsureInFile(const std::string& file_name) {
+  return unwritten_files_.count(file_name) == 0 || Flush();
+}
+
+bool QrThreadDatabaseIndex::Flush() {
+  if (!modified || !loaded) return true;
+  // Where it was read from: its numbers name the files there.
+  QrDirectoryGuard guard(attemptedDirectory);
+  os::ErrorCode error = os::LastError();
+  // Writing anywhere but the thread directory would lose the numbers just as surely.
+  if (guard.state != QrDirectoryGuard::InPlace ||
+      !QrWriteReplacing(
+          kIndexFileName, [this](os::TextFile& file) { return WriteIndexFile(file); }, error)) {
+    if (!write_failure_reported_)
+      QrReportError(error, MSG_CANNOT_CREATE_THREAD_INDEX, kIndexFileName);
+    write_failure_reported_ = true;
+    return false;
+  }
+  modified = false;
+  write_failure_reported_ = false;
+  unwritten_files_.clear();
+  NoteWritten(kIndexFileName);
+  return true;
 }
 
 void QrThreadDatabaseIndex::Save() {
-  if (modified && loaded) {
-    // Where the setting points now: when Preferences moved the database, Index.TDB went with
-    // it, and a stale copy there would hand this run's numbers out again.
-    QrDirectoryGuard guard(threadDirectory);
-    os::ErrorCode error = os::LastError();
-    // Writing anywhere but the thread directory would lose the numbers just as surely.
-    if (guard.state != QrDirectoryGuard::InPlace ||
-        !QrWriteReplacing(
-            kIndexFileName, [this](os::TextFile& file) { return WriteIndexFile(file); }, error))
-      QrReportError(error, MSG_CANNOT_CREATE_THREAD_INDEX, kIndexFileName);
-  }
+  Flush();
   Reset();
 }
 
 bool QrThreadDatabaseIndex::WriteIndexFile(os::TextFile& file) const {
   if (!file.WriteString(kIndexHeader)) return false;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (!file.WriteString(names[i] + "\t" + std::to_string(numbers[i]) + "\n")) return false;
+  auto kept = kept_lines_.begin();
+  for (std::size_t i = 0; i <= names.size(); ++i) {
+    for (; kept != kept_lines_.end() && kept->after_entries == i; ++kept)
+      if (!file.WriteString(kept->text + "\n")) return false;
+    if (i < names.size() && !file.WriteString(names[i] + "\t" + std::to_string(numbers[i]) + "\n"))
+      return false;
+  }
   return true;
 }
 
 void QrThreadDatabaseIndex::Reset() {
+  Forget();
+  attempted = false;
+  attemptedDirectory.clear();
+}
+
+void QrThreadDatabaseIndex::Forget() {
   names.clear();
   numbers.clear();
   name_index_.Clear();
+  held_numbers_.clear();
+  kept_lines_.clear();
+  unwritten_files_.clear();
   unreadable_files_.clear();
   listed_files_.clear();
   listing_read_ = false;
+  write_failure_reported_ = false;
+  numbers_out_reported_ = false;
   counter = 0;
   modified = false;
   loaded = false;
-  attempted = false;
-  attemptedDirectory.clear();
 }

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -68,23 +67,17 @@ bool Expect(std::string_view text, std::size_t& at, char c) {
 // a reader refuses, which would lose the record at the next save. The last answer is kept for
 // each thread (files are read beside the caller too): a file's records mostly share a few
 // dates, and each conversion reads the system's time zone afresh.
-bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, os::Seconds& time) {
+bool CachedLocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day,
+                         os::Seconds& time) {
   thread_local std::int64_t last_year = 0, last_month = 0, last_day = 0;
   thread_local os::Seconds last_time = -1;
   if (last_time != -1 && year == last_year && month == last_month && day == last_day) {
     time = last_time;
     return true;
   }
-  std::tm parts{};
-  parts.tm_year = static_cast<int>(year - 1900);
-  parts.tm_mon = static_cast<int>(month - 1);
-  parts.tm_mday = static_cast<int>(day);
-  parts.tm_isdst = -1;
-  const std::time_t result = std::mktime(&parts);
-  if (result == static_cast<std::time_t>(-1)) return false;
-  const std::int64_t written_year = static_cast<std::int64_t>(parts.tm_year) + 1900;
+  std::int64_t written_year = 0;
+  if (!os::LocalMidnight(year, month, day, time, written_year)) return false;
   if (written_year > kDateLimit || written_year < -kDateLimit) return false;
-  time = static_cast<os::Seconds>(result);
   last_year = year;
   last_month = month;
   last_day = day;
@@ -151,7 +144,7 @@ bool QrParseThreadRecord(std::string_view line, QrThreadRecord& record) {
   SkipBlanks(line, at);
   const std::string_view subject = line.substr(at, LineBreakOrEnd(line, at) - at);
   if (subject.empty()) return false;
-  if (!LocalMidnight(year, month, day, record.time)) return false;
+  if (!CachedLocalMidnight(year, month, day, record.time)) return false;
   record.mark = mark;
   record.subject = QrSubjectText(subject);
   return true;

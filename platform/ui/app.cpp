@@ -87,15 +87,7 @@ void App::DoIdleWork() {
 }
 
 bool App::PreTranslateMessage(MSG& msg) {
-  if (help_mode_ && HandleHelpModeMessage(msg)) return true;
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && ::GetKeyState(VK_CONTROL) >= 0 &&
-      ::GetKeyState(VK_MENU) >= 0) {
-    if (::GetKeyState(VK_SHIFT) < 0)
-      EnterHelpMode();
-    else
-      OnHelp();
-    return true;
-  }
+  if (HandleHelpKeys(msg)) return true;
   for (HWND at = msg.hwnd; at != nullptr; at = ::GetParent(at)) {
     Window* window = Window::FromHandle(at);
     if (window != nullptr && window->PreTranslateMessage(msg)) return true;

@@ -30,10 +30,20 @@ class DataExchange {
   void Integer(int control_id, std::int32_t& value);
   // When saving, `value` must lie in [minimum, maximum]; nothing happens towards the controls.
   void IntegerRange(int control_id, std::int32_t value, std::int32_t minimum, std::int32_t maximum);
+  // When saving and `refused` holds, the control's value is refused with the message
+  // `message_id`, as a bad number is.
+  void RefuseIf(bool refused, int control_id, unsigned message_id);
   // A check box: 0 clear, 1 checked, 2 indeterminate.
   void Check(int control_id, int& value);
   // A drop-down list's selected index, -1 for none.
   void ListIndex(int control_id, int& index);
+  // Which of `count` radio buttons, with the ids from `first_control_id` on, is checked: its
+  // place among them, -1 for none.
+  void Radio(int first_control_id, int count, int& index);
+
+  // Refuses what a control holds, for a dialog's own check when saving: the user is told
+  // `message_id`, the control takes the focus, and the later exchanges do nothing.
+  void Refuse(int control_id, unsigned message_id);
 
  private:
   HWND Control(int control_id) const;

@@ -222,8 +222,9 @@ bool MdiFrame::PreTranslateMessage(MSG& msg) {
 bool MdiFrame::OnClose() {
   BusyOperation busy;
   App* app = App::Current();
+  if (app != nullptr && !app->SaveAllModified()) return true;
+  OnClosing();
   if (app != nullptr) {
-    if (!app->SaveAllModified()) return true;
     app->CloseAllDocuments();
     app->SaveStdProfileSettings();
   }
