@@ -1,6 +1,7 @@
 // The summary document: open, save and close.
 #include "app/SUMMDOC.h"
 
+#include <new>
 #include <optional>
 
 #include "app/NIMBREL.h"
@@ -134,7 +135,14 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   auto* splash = new QrSplashDlg;
   groupSummaries = std::make_unique<QrGroupSummaryList>();
   QrSummaryBadLines bad_lines;
-  const bool read = QrReadSummary(file, *groupSummaries, this, splash, &bad_lines);
+  bool read = false;
+  os::ErrorCode error = 0;
+  try {
+    read = QrReadSummary(file, *groupSummaries, this, splash, &bad_lines);
+    error = file.error();
+  } catch (const std::bad_alloc&) {
+    error = os::OutOfMemoryCode();  // here, or on a worker, which leaves reporting to us
+  }
   splash->ShowLatestName();
   splash->CloseModeless();
   // Once for the whole summary: a save writes it without them.
@@ -143,7 +151,7 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
                         {summaryFile, std::to_string(bad_lines.count), bad_lines.first});
   if (read) return true;
   // A summary read only in part would lose the rest at the next save: the open fails.
-  QrReportError(file.error(), MSG_CANNOT_READ_FILE, summaryFile);
+  QrReportError(error, MSG_CANNOT_READ_FILE, summaryFile);
   file.Close();
   return false;
 }
@@ -180,14 +188,21 @@ bool QrSummaryGroupDoc::WriteSummary(const std::string& output, const std::strin
   std::optional<WaitCursor> wait;
   os::ErrorCode error = 0;
   QrRewriteStep failed_step = QrRewriteStep::kCreate;
-  const bool written = QrWriteReplacing(
-      output,
-      [&](os::TextFile& file) {
-        wait.emplace();
-        CommitThreadDocuments();
-        return QrWriteReducedSummary(file, *groupSummaries);
-      },
-      error, &failed_step);
+  bool written = false;
+  try {
+    written = QrWriteReplacing(
+        output,
+        [&](os::TextFile& file) {
+          wait.emplace();
+          CommitThreadDocuments();
+          return QrWriteReducedSummary(file, *groupSummaries);
+        },
+        error, &failed_step);
+  } catch (const std::bad_alloc&) {
+    // Here, or on a worker: the old summary is whole, and the failure is reported as a write's.
+    error = os::OutOfMemoryCode();
+    failed_step = QrRewriteStep::kWrite;
+  }
   if (written) return true;
   switch (failed_step) {
     case QrRewriteStep::kWrite: QrReportError(error, MSG_CANNOT_WRITE_STRING, path); break;
