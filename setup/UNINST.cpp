@@ -30,7 +30,8 @@ const char kNotInstalledText[] =
 const char kNothingRemovedText[] = "Setup did not complete: nothing of Nimbrel has been removed.";
 const char kFilesStayText[] =
     "Setup could not remove every file of Nimbrel from\n      %1\nA file may be in use: close "
-    "Nimbrel if it is running, and remove Nimbrel again. Nothing else has been removed.";
+    "Nimbrel if it is running, and remove Nimbrel again: its Start menu item, its entry among "
+    "the installed programs and what you asked to remove besides are still there.";
 const char kFilesRemovedText[] =
     "Setup did not complete. Nimbrel's files are removed from\n      %1\nbut its item in the "
     "Start menu or its entry among the installed programs may be left.";
@@ -125,7 +126,8 @@ bool NimbrelUninstall::Remove() {
   // Read before the settings may go: they say where the thread memory is.
   thread_directory_ = ThreadDirectory();
   const std::string list = directory_ + kFileListName;
-  if (toolkit_.GrcRemoveFilesInList(list.c_str()) != 0) {
+  // The copy of setup there is what Settings > Apps runs to try again: it goes last.
+  if (toolkit_.GrcRemoveFilesInList(list.c_str(), kSetupProgramName) != 0) {
     stage_ = Stage::kFilesStay;
     return Check(toolkit_.FRestoreCursor(previous));
   }

@@ -71,8 +71,10 @@ class Toolkit {
   // earlier list there names, for removing them again.
   virtual bool FWriteFileList(const char* path) = 0;
   // Removes the files the list at `path` names, then the list and the directories left
-  // empty. 0, or a positive RemoveResult after saying in a box what stayed.
-  virtual int GrcRemoveFilesInList(const char* path) = 0;
+  // empty; the listed file `last` (may be null) only once every other one went, as it is the
+  // program that removes them again. 0, or a positive RemoveResult after saying in a box what
+  // stayed.
+  virtual int GrcRemoveFilesInList(const char* path, const char* last) = 0;
   // Removes the files in `directory` whose names match `pattern` ('*' any run, '?' one
   // character, '#' one digit, letters in either case). 0, or positive after saying what stayed.
   virtual int GrcRemoveFiles(const char* directory, const char* pattern) = 0;

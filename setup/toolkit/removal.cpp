@@ -45,6 +45,19 @@ void Note(Removal& removal, const std::string& path) {
   removal.error = ::GetLastError();
 }
 
+bool SameName(const std::string& one, const std::string& other) {
+  return one.size() == other.size() &&
+         std::equal(one.begin(), one.end(), other.begin(), SameLetter);
+}
+
+// Removes one listed file; false, noted, when it stays.
+bool RemoveListed(const std::string& base, const std::string& file, Removal& removal) {
+  ClearLeftovers(base + file);
+  if (RemoveFile(base + file)) return true;
+  Note(removal, base + file);
+  return false;
+}
+
 }  // namespace
 
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
@@ -68,7 +81,7 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
   return p == pattern.size();
 }
 
-Removal RemoveFilesInList(const std::string& path) {
+Removal RemoveFilesInList(const std::string& path, const std::string& last) {
   Removal removal;
   std::vector<std::string> files;
   if (!ReadFileList(path, files)) {
@@ -78,13 +91,14 @@ Removal RemoveFilesInList(const std::string& path) {
     return removal;
   }
   const std::string base = WithBackslash(DirectoryOf(path));
+  const auto is_last = [&](const std::string& file) { return SameName(file, last); };
   std::vector<std::string> staying;
-  for (const std::string& file : files) {
-    ClearLeftovers(base + file);
-    if (RemoveFile(base + file)) continue;
-    Note(removal, base + file);
-    staying.push_back(file);
-  }
+  for (const std::string& file : files)
+    if (!is_last(file) && !RemoveListed(base, file, removal)) staying.push_back(file);
+  // Without it, what stays could not be removed again the way it was installed.
+  for (const std::string& file : files)
+    if (is_last(file) && (!staying.empty() || !RemoveListed(base, file, removal)))
+      staying.push_back(file);
   // One that holds anything else stays.
   for (const std::string& directory : DirectoriesBelow(base, files))
     ::RemoveDirectoryA(directory.c_str());

@@ -25,8 +25,10 @@ struct Removal {
 
 // Removes every file the list at `path` names (what a killed copy left beside them too), the
 // directories that leaves empty, and then the list and its directory when nothing else is in
-// it. When files stay, the list is rewritten with those, for the next try.
-Removal RemoveFilesInList(const std::string& path);
+// it. When files stay, the list is rewritten with those, for the next try. The file the list
+// names `last` (any letter case; none when empty) goes only once every other one has: it is the
+// program that runs the next try, so it stays, and stays listed, while anything else does.
+Removal RemoveFilesInList(const std::string& path, const std::string& last = std::string());
 // Removes the files directly in `directory` whose names match `pattern`.
 Removal RemoveMatchingFiles(const std::string& directory, const std::string& pattern);
 // Whether `name` matches `pattern`: '*' stands for any run of characters, '?' for one, '#' for

@@ -52,7 +52,7 @@ class Win32Toolkit : public Toolkit {
   bool FAddFileToCopyList(const char* source, const char* destination) override;
   long KbCopiedSize() override;
   bool FWriteFileList(const char* path) override;
-  int GrcRemoveFilesInList(const char* path) override;
+  int GrcRemoveFilesInList(const char* path, const char* last) override;
   int GrcRemoveFiles(const char* directory, const char* pattern) override;
   int CbGetRegValue(const char* key, const char* name, char* buffer, int buffer_size) override;
   bool FSetRegValue(const char* key, const char* name, const char* value) override;

@@ -46,9 +46,9 @@ bool Win32Toolkit::FWriteFileList(const char* path) {
   return false;
 }
 
-int Win32Toolkit::GrcRemoveFilesInList(const char* path) {
+int Win32Toolkit::GrcRemoveFilesInList(const char* path, const char* last) {
   if (!Given(path)) return kRemoveNoList;
-  const Removal removal = RemoveFilesInList(path);
+  const Removal removal = RemoveFilesInList(path, last != nullptr ? last : "");
   if (removal.result == kRemoveNoList)
     ShowSetupError(frame_.hwnd(), FormatText(IDS_LIST_CANNOT_READ, removal.failed,
                                              SystemErrorText(removal.error)));

@@ -138,6 +138,30 @@ TEST_F(RemovalByList, AFileThatCannotGoStaysListedForTheNextTry) {
   EXPECT_FALSE(Exists(directory));
 }
 
+// The program that runs the removal stays, still listed, while another file does: without it
+// the next try could not start. Once nothing else is left, it goes too.
+TEST_F(RemovalByList, TheFileNamedLastStaysWhileAnotherFileDoes) {
+  ASSERT_TRUE(WriteFileText(directory + "Setup.exe", "setup"));
+  ASSERT_TRUE(
+      setup::WriteFileList(directory + "Setup.lst",
+                           {"Setup.exe", "Nimbrel.exe", "README.TXT", "help\\pages\\index.html"}));
+  HANDLE held = ::CreateFileA((directory + "Nimbrel.exe").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const setup::Removal removal = setup::RemoveFilesInList(directory + "Setup.lst", "setup.EXE");
+  ::CloseHandle(held);
+  EXPECT_EQ(removal.result, setup::kRemoveIncomplete);
+  EXPECT_EQ(removal.failed, directory + "Nimbrel.exe");
+  EXPECT_EQ(NamesIn(directory),
+            (std::vector<std::string>{"Nimbrel.exe", "Setup.exe", "Setup.lst"}));
+  std::vector<std::string> left;
+  ASSERT_TRUE(setup::ReadFileList(directory + "Setup.lst", left));
+  EXPECT_EQ(left, (std::vector<std::string>{"Nimbrel.exe", "Setup.exe"}));
+  EXPECT_EQ(setup::RemoveFilesInList(directory + "Setup.lst", "Setup.exe").result,
+            setup::kRemoveDone);
+  EXPECT_FALSE(Exists(directory));
+}
+
 TEST_F(RemovalByList, RemovesByPatternOnlyTheMatchingFiles) {
   for (const char* file : {"Index.TDB", "00000001.TDB", "Global.TDB", "Other.TDB", "Rules.txt"})
     ASSERT_TRUE(WriteFileText(directory + file, "x"));

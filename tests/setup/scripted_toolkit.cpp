@@ -144,8 +144,8 @@ bool ScriptedToolkit::FWriteFileList(const char* path) {
   return failing_operation != "FWriteFileList";
 }
 
-int ScriptedToolkit::GrcRemoveFilesInList(const char* path) {
-  calls.push_back("GrcRemoveFilesInList " + Text(path));
+int ScriptedToolkit::GrcRemoveFilesInList(const char* path, const char* last) {
+  calls.push_back("GrcRemoveFilesInList " + Text(path) + " " + Text(last));
   return remove_result;
 }
 

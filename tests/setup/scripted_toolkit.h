@@ -79,7 +79,7 @@ class ScriptedToolkit : public setup::Toolkit {
   bool FAddFileToCopyList(const char* source, const char* destination) override;
   long KbCopiedSize() override { return 1234; }
   bool FWriteFileList(const char* path) override;
-  int GrcRemoveFilesInList(const char* path) override;
+  int GrcRemoveFilesInList(const char* path, const char* last) override;
   int GrcRemoveFiles(const char* directory, const char* pattern) override;
   int CbGetRegValue(const char* key, const char* name, char* buffer, int buffer_size) override;
   bool FSetRegValue(const char* key, const char* name, const char* value) override;

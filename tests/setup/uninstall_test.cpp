@@ -127,7 +127,8 @@ TEST_F(UninstallThroughDialogs, CancelRemovesNothing) {
   EXPECT_TRUE(KeyExists(uninstall_key));
 }
 
-// Nimbrel still running holds its file: nothing else goes, so that removing again finishes.
+// Nimbrel still running holds its file: its item, its entry and the copy of setup that the entry
+// runs stay, so that removing again finishes.
 TEST_F(UninstallThroughDialogs, AFileInUseStaysAndSoDoesEverythingElse) {
   HANDLE held = ::CreateFileA((installed + "Nimbrel.exe").c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -140,7 +141,11 @@ TEST_F(UninstallThroughDialogs, AFileInUseStaysAndSoDoesEverythingElse) {
   EXPECT_NE(boxes.texts[0].find(installed + "Nimbrel.exe"), std::string::npos) << boxes.texts[0];
   EXPECT_NE(answers.info_texts[1].find("could not remove every file"), std::string::npos)
       << answers.info_texts[1];
-  EXPECT_EQ(NamesIn(installed), (std::vector<std::string>{"Nimbrel.exe", "Setup.lst"}));
+  EXPECT_EQ(NamesIn(installed),
+            (std::vector<std::string>{"Nimbrel.exe", "Setup.lst", "nimbrel-setup.exe"}));
+  std::vector<std::string> left;
+  ASSERT_TRUE(setup::ReadFileList(installed + "Setup.lst", left));
+  EXPECT_EQ(left, (std::vector<std::string>{"Nimbrel.exe", "nimbrel-setup.exe"}));
   EXPECT_TRUE(Exists(ShortcutPath()));
   EXPECT_TRUE(KeyExists(uninstall_key));
   EXPECT_TRUE(KeyExists(settings_key + "\\Threads"));
