@@ -6,9 +6,7 @@
 namespace os {
 namespace {
 
-Seconds SystemClock() { return static_cast<Seconds>(std::time(nullptr)); }
-
-ClockFunction current_clock = SystemClock;
+ClockFunction current_clock = SystemNow;
 
 }  // namespace
 
@@ -30,7 +28,7 @@ bool LocalDate(Seconds time, int& year, int& month, int& day) {
 
 ClockFunction SetClock(ClockFunction clock) {
   ClockFunction previous = current_clock;
-  current_clock = clock != nullptr ? clock : SystemClock;
+  current_clock = clock != nullptr ? clock : SystemNow;
   return previous;
 }
 

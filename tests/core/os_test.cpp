@@ -1,6 +1,7 @@
 // The OS facade: text files, file errors, environment and clock.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 
 #include "platform/os/clock.h"
@@ -231,6 +232,12 @@ TEST(Clock, CanBeSetAndRestored) {
   EXPECT_EQ(os::Now(), 42);
   os::SetClock(previous);
   EXPECT_GT(os::Now(), 1700000000);
+}
+
+// The system's clock is read without the run time; it must say what the run time says.
+TEST(Clock, SystemClockAgreesWithTheRunTime) {
+  const auto run_time = static_cast<os::Seconds>(std::time(nullptr));
+  EXPECT_NEAR(static_cast<double>(os::SystemNow()), static_cast<double>(run_time), 2.0);
 }
 
 }  // namespace
