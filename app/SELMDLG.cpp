@@ -18,7 +18,7 @@ namespace {
 
 // What the dialog showed when it last closed, offered again for the rest of the run.
 struct LastMatch {
-  std::string text;
+  std::u16string text;
   int match_case = 0;
   int all_panes = 0;
 };

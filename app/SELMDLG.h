@@ -23,7 +23,7 @@ class QrSelectMatchingDlg : public QrDialog {
   void OnSelect();
   void OnDeselect();
 
-  std::string matchText;
+  std::u16string matchText;  // typed in any script
   int matchCase = 0;
   int allPanes = 0;
 

@@ -2,25 +2,32 @@
 #include "app/SUBJMTCH.h"
 
 #include <algorithm>
+#include <string>
+
+#include "app/SUBJDEC.h"
 
 namespace {
 
-inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-bool SameFolded(char a, char b) {
-  return Fold(static_cast<unsigned char>(a)) == Fold(static_cast<unsigned char>(b));
+inline char16_t Fold(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
+
+bool SameFolded(char16_t a, char16_t b) { return Fold(a) == Fold(b); }
 
 }  // namespace
 
-std::string_view QrListedSubject(std::string_view line) {
-  const std::size_t tab = line.find('\t');
-  return tab == std::string_view::npos ? line : line.substr(tab + 1);
+std::u16string_view QrListedSubject(std::u16string_view line) {
+  const std::size_t tab = line.find(u'\t');
+  return tab == std::u16string_view::npos ? line : line.substr(tab + 1);
 }
 
-bool QrSubjectMatches(std::string_view subject, std::string_view text, bool match_case) {
+bool QrSubjectMatches(std::u16string_view subject, std::u16string_view text, bool match_case) {
   if (text.empty()) return false;
-  if (match_case) return subject.find(text) != std::string_view::npos;
+  if (match_case) return subject.find(text) != std::u16string_view::npos;
   return std::search(subject.begin(), subject.end(), text.begin(), text.end(), SameFolded) !=
          subject.end();
+}
+
+bool QrDecodedSubjectMatches(std::string_view subject, std::u16string_view text, bool match_case) {
+  return QrSubjectMatches(QrDecodeSubject(subject), text, match_case);
 }

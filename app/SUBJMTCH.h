@@ -6,9 +6,13 @@
 // The subject part of a thread pane's line, as the pane lists it: what follows the message
 // count and its tab ("Re: " included for a thread of replies). A line without a tab is all
 // subject.
-std::string_view QrListedSubject(std::string_view line);
+std::u16string_view QrListedSubject(std::u16string_view line);
 
-// Whether `text` occurs in `subject`. Unless `match_case`, the letters A to Z match in either
-// case, as the threading compares subjects. An empty text matches nothing, so that Select and
-// Deselect with nothing typed leave a selection made by hand alone.
-bool QrSubjectMatches(std::string_view subject, std::string_view text, bool match_case);
+// Whether `text` occurs in `subject`, both as the user sees them. Unless `match_case`, the
+// letters A to Z match in either case, as the threading compares subjects; every other
+// character matches only itself. An empty text matches nothing, so that Select and Deselect
+// with nothing typed leave a selection made by hand alone.
+bool QrSubjectMatches(std::u16string_view subject, std::u16string_view text, bool match_case);
+
+// The same for the bytes of a subject, matched as the panes show it (app/SUBJDEC.h).
+bool QrDecodedSubjectMatches(std::string_view subject, std::u16string_view text, bool match_case);

@@ -8,6 +8,7 @@
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
+#include "framework/SOUP.h"
 #include "platform/os/dirs.h"
 #include "platform/ui/app.h"
 #include "platform/ui/busy.h"
@@ -87,12 +88,19 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
   summaryFile = path;
   os::TextFile file;
   if (!file.Open(summaryFile, os::File::Mode::kRead)) {
-    if (!StartingUp()) QrReportError(file.error(), MSG_CANNOT_OPEN_PACKET, path);
-    return false;
+    // A save cut short may have left the packet only under the name of its earlier copy.
+    os::ErrorCode error = file.error();
+    const bool put_back = QrPacket(path).SettleEarlierPackets();
+    if (!put_back || !file.Open(summaryFile, os::File::Mode::kRead)) {
+      if (put_back) error = file.error();
+      if (!StartingUp()) QrReportError(error, MSG_CANNOT_OPEN_PACKET, path);
+      return false;
+    }
   }
   if (!IsSummaryText(file, summaryFile)) {
     if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
     QrPacket packet(path);
+    packet.SettleEarlierPackets();
     const std::vector<std::string>& files = packet.Unpack(true);
     if (files.empty()) return false;
     summaryFile = files.front();
@@ -107,6 +115,7 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
     if (!file.SeekToStart()) QrReportError(file.error(), MSG_SEEK_FAILED, summaryFile);
   }
   currentSummaryFile = summaryFile;
+  latestSummaryFolder = os::DirectoryOf(path);
   if (!ReadGroups(file)) return false;
   if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
   SetTitle(kTitlePrefix + title());
@@ -119,9 +128,14 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
 bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   auto* splash = new QrSplashDlg;
   groupSummaries = std::make_unique<QrGroupSummaryList>();
-  const bool read = QrReadSummary(file, *groupSummaries, this, splash);
+  QrSummaryBadLines bad_lines;
+  const bool read = QrReadSummary(file, *groupSummaries, this, splash, &bad_lines);
   splash->ShowLatestName();
   splash->CloseModeless();
+  // Once for the whole summary: a save writes it without them.
+  if (read && bad_lines.count > 0)
+    QrReportErrorNaming(0, MSG_ARTICLE_NUMBERS_TOO_LARGE,
+                        {summaryFile, std::to_string(bad_lines.count), bad_lines.first});
   if (read) return true;
   // A summary read only in part would lose the rest at the next save: the open fails.
   QrReportError(file.error(), MSG_CANNOT_READ_FILE, summaryFile);
@@ -167,6 +181,11 @@ bool QrSummaryGroupDoc::WriteSummary(const std::string& output, const std::strin
 
 void QrSummaryGroupDoc::CommitThreadDocuments() {
   for (std::size_t i = threadDocuments.size(); i > 0; --i) threadDocuments[i - 1]->SaveModified();
+}
+
+bool QrSummaryGroupDoc::SaveModified() {
+  CommitThreadDocuments();
+  return QrDocument::SaveModified();
 }
 
 bool QrSummaryGroupDoc::SaveAs() { return DoSave(""); }

@@ -23,6 +23,9 @@ class QrSummaryGroupDoc : public QrDocument {
   bool OnOpenDocument(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;
   void OnCloseDocument() override;
+  // Collects the selection of every open thread window before deciding whether to ask
+  // "Save changes?": picks made since the last collection count as changes.
+  bool SaveModified() override;
   // Asks for a path as Save As does and saves under it; the thread window's Save As.
   virtual bool SaveAs();
 

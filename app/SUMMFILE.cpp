@@ -1,34 +1,17 @@
-// Reading and writing the summary text file, and the group summaries it is read into.
+// Reading the summary text file into group summaries, and writing the reduced summary.
 #include "app/SUMMFILE.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
-#include <limits>
+#include <memory>
 #include <thread>
 
 #include "app/SAFEWRT.h"
 #include "app/SUMMREAD.h"
 #include "app/SUMMTHRD.h"
+#include "app/THRDLOAD.h"
 
 namespace {
-
-constexpr std::string_view kHeaderStart = "*** ";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Saturates rather than wraps, so a run of digits too long for any article number cannot
-// pass for a small one.
-QrArticleNumber DecimalValue(std::string_view digits) {
-  constexpr QrArticleNumber kMax = std::numeric_limits<QrArticleNumber>::max();
-  QrArticleNumber value = 0;
-  for (char c : digits) {
-    const unsigned digit = static_cast<unsigned>(c - '0');
-    if (value > (kMax - digit) / 10) return kMax;
-    value = value * 10 + digit;
-  }
-  return value;
-}
 
 // Writes one thread of a newsgroup: its marks when the newsgroup was viewed, and its articles
 // unless it was listed and left unselected.
@@ -69,83 +52,7 @@ void PrefetchAhead(const QrThreadList& threads, const std::vector<QrSummaryLine>
 
 }  // namespace
 
-// ---- group summaries
-
-QrGroupSummary::QrGroupSummary(const std::string& group_name, QrSummaryGroupDoc* owner,
-                               QrThreadDatabaseLoader* loader)
-    : name(group_name), threads(std::make_unique<QrThreadList>()), document(owner) {
-  database = std::make_unique<QrThreadDatabase>(name, loader);
-}
-
-QrGroupSummary::~QrGroupSummary() {
-  threads.reset();
-  database.reset();
-}
-
-void QrGroupSummary::AddArticle(QrArticleNumber number, std::string_view subject) {
-  AddArticle(number, QrPrepareSubject(subject));
-}
-
-void QrGroupSummary::AddArticle(QrArticleNumber number, const QrPreparedSubject& subject) {
-  ++messageCount;
-  QrThread* thread = threads->Add(number, subject);
-  if (thread == nullptr) return;
-  ++threadCount;
-  if (database->IsBeingRead())
-    unclassified_.push_back(thread);
-  else
-    Classify(*thread);
-}
-
-void QrGroupSummary::FinishReading() {
-  database->WaitUntilRead();
-  for (QrThread* thread : unclassified_) Classify(*thread);
-  std::vector<QrThread*>().swap(unclassified_);
-}
-
-void QrGroupSummary::FinishThreading() {
-  threadCount = static_cast<std::int32_t>(threads->GetSize());
-  database->WaitUntilRead();
-  threads->ForEach([this](QrThread& thread) { Classify(thread); });
-}
-
-void QrGroupSummary::Classify(QrThread& thread) const {
-  const int status = database->Lookup(thread.subject, thread.subjectHash);
-  thread.status = static_cast<std::uint8_t>(status);
-  if (status != QrThread::New) thread.selected = status == QrThread::PreviouslyRead;
-}
-
-WIN_DEFINE_CLASS(QrGroupSummaryList, CObject)
-
-QrGroupSummaryList::QrGroupSummaryList() : QrTrackedObject(WIN_RUNTIME_CLASS(QrGroupSummaryList)) {}
-
-void QrGroupSummaryList::DeleteAll() {
-  for (QrGroupSummary* group_summary : items_) delete group_summary;
-  items_.clear();
-}
-
 // ---- reading
-
-bool QrIsGroupHeader(std::string_view piece, std::string_view& name) {
-  if (piece.substr(0, kHeaderStart.size()) != kHeaderStart) return false;
-  name = piece.substr(kHeaderStart.size());
-  return true;
-}
-
-bool QrParseArticleLine(std::string_view piece, QrArticleNumber& number,
-                        std::string_view& subject) {
-  // The value is gathered while the digits are found; nineteen digits always fit, and only a
-  // longer run, whose value may have wrapped here, is read again with saturation.
-  constexpr std::size_t kDigitsThatAlwaysFit = 19;
-  std::size_t digits = 0;
-  QrArticleNumber value = 0;
-  while (digits < piece.size() && IsDigit(piece[digits]))
-    value = value * 10 + static_cast<unsigned>(piece[digits++] - '0');
-  if (digits == 0 || digits == piece.size() || piece[digits] != ':') return false;
-  number = digits <= kDigitsThatAlwaysFit ? value : DecimalValue(piece.substr(0, digits));
-  subject = piece.substr(digits + 1);
-  return true;
-}
 
 namespace {
 
@@ -190,7 +97,7 @@ void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
 QrSummaryThreading summaryThreading = {DefaultThreadingWorkers(), 8 * 1024 * 1024};
 
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
-                   QrSummaryReadCallback* callback) {
+                   QrSummaryReadCallback* callback, QrSummaryBadLines* bad_lines) {
   {
     // Reading and parsing go on beside the threading; the reader is done with the file when
     // it goes, and the workers with the reader's lines before it goes.
@@ -205,37 +112,12 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
       QrReadSummaryInParallel(reader, *threader, list, document, callback, databases);
     else
       ThreadHere(reader, list, document, callback, databases);
+    if (bad_lines != nullptr) *bad_lines = {reader.BadLines(), reader.FirstBadLine()};
   }
   return file.error() == 0;
 }
 
 // ---- writing
-
-bool QrWriteGroupStart(os::TextFile& file, const std::string& name) {
-  return file.WriteString("\n*** " + name);
-}
-
-// The line is put together by hand, number and all, and handed over at once: the save writes
-// one for every article of the summary.
-bool QrWriteArticle(os::TextFile& file, QrArticleNumber number, std::string_view subject) {
-  char digits[24];
-  char* first = std::end(digits);
-  *--first = ':';
-  do {
-    *--first = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  *--first = '\n';
-  const std::string_view start(first, static_cast<std::size_t>(std::end(digits) - first));
-  char line[160];
-  if (start.size() + subject.size() > sizeof line)
-    return file.WriteString(start) && file.WriteString(subject);
-  std::memcpy(line, start.data(), start.size());
-  std::memcpy(line + start.size(), subject.data(), subject.size());
-  return file.WriteString(std::string_view(line, start.size() + subject.size()));
-}
-
-bool QrWriteGroupEnd(os::TextFile& file) { return file.WriteString("\n"); }
 
 bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list) {
   // The newsgroups' database files are all on the disk, or reported, when this returns.

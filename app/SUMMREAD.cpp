@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/SUMMFILE.h"
+#include "app/SUMMFMT.h"
 #include "framework/ASSERT.h"
 
 namespace {
@@ -63,6 +63,8 @@ bool QrSummaryLineReader::Fill(os::TextFile& source, Chunk& chunk, std::size_t r
                                std::size_t most_lines) {
   chunk.lines.clear();
   chunk.text.clear();
+  chunk.badLines = 0;
+  chunk.firstBadLine.clear();
   chunk.text.reserve(room + kSummaryLinePiece);
   std::string_view piece;
   while (chunk.text.size() < room && chunk.lines.size() < most_lines) {
@@ -86,6 +88,8 @@ bool QrSummaryLineReader::Fill(os::TextFile& source, Chunk& chunk, std::size_t r
       line.wasReply = prepared.wasReply;
       chunk.text.append(prepared.normalized);
     } else {
+      if (QrIsArticleNumberTooLarge(piece) && chunk.badLines++ == 0)
+        chunk.firstBadLine.assign(piece);
       continue;
     }
     chunk.lines.push_back(line);
@@ -184,7 +188,7 @@ const QrSummaryLineReader::Chunk* QrSummaryLineReader::Take() {
     at_end_ = !Fill(file_, *chunk, started_ ? kChunkText : kFirstChunkText, kChunkLines);
     if (!started_ && !at_end_) StartWorkers();
     started_ = true;
-    return chunk;
+    return Taken(chunk);
   }
   std::unique_lock<std::mutex> lock(mutex_);
   auto next = full_.end();
@@ -200,6 +204,15 @@ const QrSummaryLineReader::Chunk* QrSummaryLineReader::Take() {
   Chunk* chunk = *next;
   full_.erase(next);
   ++next_turn_taken_;
+  lock.unlock();
+  return Taken(chunk);
+}
+
+// Chunks are taken in file order, so the first bad line of the first chunk that has one is the
+// summary's first.
+const QrSummaryLineReader::Chunk* QrSummaryLineReader::Taken(const Chunk* chunk) {
+  if (chunk->badLines > 0 && bad_lines_ == 0) first_bad_line_ = chunk->firstBadLine;
+  bad_lines_ += chunk->badLines;
   return chunk;
 }
 

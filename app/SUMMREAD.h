@@ -44,6 +44,9 @@ class QrSummaryLineReader {
     std::string text;
     std::string block;       // the file's bytes they were found in, when workers share the file
     std::uint64_t turn = 0;  // its place in file order among the workers' chunks
+    // Article lines left out because their numbers are too large: how many, and the first.
+    std::size_t badLines = 0;
+    std::string firstBadLine;
   };
 
   // A few chunks in flight keep both sides busy; a caller that holds several at once asks for
@@ -69,6 +72,11 @@ class QrSummaryLineReader {
   const Chunk* Take();
   void GiveBack(const Chunk* chunk);
 
+  // The article lines left out so far because their numbers are too large, in the chunks
+  // taken: how many, and the first in file order.
+  std::size_t BadLines() const { return bad_lines_; }
+  const std::string& FirstBadLine() const { return first_bad_line_; }
+
  private:
   void StartWorkers();
   static bool Fill(os::TextFile& source, Chunk& chunk, std::size_t room, std::size_t most_lines);
@@ -76,6 +84,7 @@ class QrSummaryLineReader {
   bool ReadBlock(Chunk& chunk);
   void Finished(Chunk* full);
   Chunk* TakeFree();
+  const Chunk* Taken(const Chunk* chunk);
 
   os::TextFile& file_;
   const std::size_t chunk_count_;
@@ -84,6 +93,8 @@ class QrSummaryLineReader {
   std::vector<Chunk*> free_;
   std::vector<Chunk*> full_;  // oldest first (a deque takes memory even empty)
   const Chunk* given_ = nullptr;  // the lines Next handed out last
+  std::size_t bad_lines_ = 0;     // of the chunks taken, on the caller's thread
+  std::string first_bad_line_;
   bool started_ = false;          // the first chunk was read
   bool at_end_ = false;           // the whole file was read
   bool stopping_ = false;

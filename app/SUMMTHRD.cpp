@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/SUMMFILE.h"
+#include "app/GRPSUMM.h"
 #include "framework/ASSERT.h"
 
 QrSummaryThreader::QrSummaryThreader(std::size_t workers) : jobs_(kChunksInHand) {

@@ -24,26 +24,40 @@ QrThreadDoc::~QrThreadDoc() {
 
 bool QrThreadDoc::SaveModified() {
   QrOperationScope scope(*this, "SaveModified");
+  bool changed = false;
   for (win::View* view : views()) {
     auto* thread_view = dynamic_cast<QrThreadView*>(view);
     HWND listbox =
         thread_view != nullptr ? ::GetDlgItem(thread_view->hwnd(), kIdThreadList) : nullptr;
     QR_ASSERT(listbox != 0);
     if (listbox == nullptr) continue;
-    const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
-    for (LRESULT item = 0; item < count; ++item) {
-      auto* thread = reinterpret_cast<QrThread*>(
-          ::SendMessageA(listbox, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
-      if (thread == nullptr || thread == reinterpret_cast<QrThread*>(LB_ERR)) continue;
-      thread->selected = ::SendMessageA(listbox, LB_GETSEL, static_cast<WPARAM>(item), 0) > 0;
-    }
+    if (CollectSelection(listbox)) changed = true;
   }
-  if (groupSummary != nullptr) groupSummary->viewed = true;
-  if (summaryDocument != nullptr) {
+  if (groupSummary != nullptr && !groupSummary->viewed) {
+    groupSummary->viewed = true;
+    changed = true;
+  }
+  // A collection that changed nothing leaves the summary as it was: after a save, closing the
+  // window must not bring back a question about changes there are none of.
+  if (changed && summaryDocument != nullptr) {
     summaryDocument->SetModifiedFlag(true);
     summaryDocument->UpdateAllViews(nullptr);
   }
   return true;
+}
+
+bool QrThreadDoc::CollectSelection(HWND listbox) {
+  bool changed = false;
+  const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  for (LRESULT item = 0; item < count; ++item) {
+    auto* thread = reinterpret_cast<QrThread*>(
+        ::SendMessageA(listbox, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+    if (thread == nullptr || thread == reinterpret_cast<QrThread*>(LB_ERR)) continue;
+    const bool selected = ::SendMessageA(listbox, LB_GETSEL, static_cast<WPARAM>(item), 0) > 0;
+    if (thread->selected != selected) changed = true;
+    thread->selected = selected;
+  }
+  return changed;
 }
 
 bool QrThreadDoc::OnCommand(UINT id, UINT code) {

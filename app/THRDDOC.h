@@ -15,8 +15,9 @@ class QrThreadDoc : public QrDocument {
   // Takes the document off its summary's list and lets the newsgroup open a window again.
   ~QrThreadDoc() override;
 
-  // Copies every pane's selection into the threads and marks the newsgroup viewed; never
-  // asks, and always lets the window close.
+  // Copies every pane's selection into the threads and marks the newsgroup viewed; the summary
+  // becomes changed only when a thread's selection changed or the newsgroup was not viewed
+  // before. Never asks, and always lets the window close.
   bool SaveModified() override;
   // Save and Save As save the summary document; Next newsgroup goes on with the round.
   bool OnCommand(UINT id, UINT code) override;
@@ -26,4 +27,8 @@ class QrThreadDoc : public QrDocument {
 
   QrGroupSummary* groupSummary = nullptr;
   QrSummaryGroupDoc* summaryDocument = nullptr;
+
+ private:
+  // Copies one pane's selection into its threads; true when a thread's selection changed.
+  static bool CollectSelection(HWND listbox);
 };

@@ -1,14 +1,28 @@
-// The move of the thread database files between thread directories.
+// Changing the thread directory: moving the thread memory, or using the one already there.
 #include "app/THRDMOVE.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "app/THRDIDX.h"
 #include "framework/ASSERT.h"
+#include "framework/QRUTIL.h"
+#include "platform/msgbox.h"
 #include "platform/os/dirs.h"
 #include "platform/os/search.h"
+#include "platform/strings.h"
 #include "resources/messages.h"
 
 namespace {
+
+// What the thread memory is made of in a thread directory: what a move carries, one pattern a
+// line.
+constexpr const char* kThreadMemoryFiles[] = {
+    "*.TDB",
+};
+
+// The file that makes a directory hold a thread memory of its own.
+constexpr const char* kIndexFileName = "Index.TDB";
 
 // A directory text and a file name with one separator between them, whether or not the text
 // already ends with one: the system takes a doubled separator as one.
@@ -40,10 +54,32 @@ bool ListDatabaseFiles(const std::string& pattern, std::vector<std::string>& nam
 }
 
 // Whether two paths name one file already (the two directory texts differ only in spelling,
-// a trailing separator for one): such a file stays where it is.
+// a trailing separator for one, or letter case on Win32): such a file stays where it is.
 bool SamePlace(const std::string& from, const std::string& to) {
   std::string full_from, full_to;
-  return os::GetFullPath(from, full_from) && os::GetFullPath(to, full_to) && full_from == full_to;
+  return os::GetFullPath(from, full_from) && os::GetFullPath(to, full_to) &&
+         QrSamePathText(full_from, full_to);
+}
+
+// The names of the thread memory's files in `directory`, each once; false when a search failed
+// (reported).
+bool ListThreadMemory(const std::string& directory, std::vector<std::string>& names) {
+  for (const char* pattern : kThreadMemoryFiles) {
+    std::vector<std::string> found;
+    if (!ListDatabaseFiles(PathIn(directory, pattern), found)) return false;
+    for (const std::string& name : found)
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return true;
+}
+
+// Yes or No to using the memory in `new_directory` instead of the one in `old_directory`.
+bool UseTheMemoryThere(const std::string& old_directory, const std::string& new_directory) {
+  const std::string question = QrSubstitute(win::LoadStringResource(MSG_USE_THREAD_MEMORY_THERE),
+                                            {new_directory.c_str(), old_directory.c_str()});
+  AddMessage(question);
+  return win::ShowMessageBox(question, win::kBoxYesNo | win::kBoxIconQuestion,
+                             MSG_USE_THREAD_MEMORY_THERE) == win::kAnswerYes;
 }
 
 void MoveBack(const std::vector<std::string>& moved, const std::string& old_directory,
@@ -58,7 +94,7 @@ void MoveBack(const std::vector<std::string>& moved, const std::string& old_dire
 
 bool QrMoveThreadDatabase(const std::string& old_directory, const std::string& new_directory) {
   std::vector<std::string> names;
-  if (!ListDatabaseFiles(PathIn(old_directory, "*.TDB"), names)) return false;
+  if (!ListThreadMemory(old_directory, names)) return false;
   std::vector<std::string> moved;
   for (const std::string& name : names) {
     const std::string from = PathIn(old_directory, name);
@@ -74,4 +110,23 @@ bool QrMoveThreadDatabase(const std::string& old_directory, const std::string& n
     moved.push_back(name);
   }
   return true;
+}
+
+bool QrHoldsThreadMemory(const std::string& directory) {
+  return os::FileExists(PathIn(directory, kIndexFileName));
+}
+
+QrThreadDirectoryChange QrChangeThreadDirectory(const std::string& old_directory,
+                                                const std::string& new_directory) {
+  // An empty text would name the root of the drive.
+  if (new_directory.empty()) return QrThreadDirectoryChange::kKept;
+  QrThreadDatabaseIndex::Instance().Flush();
+  const bool same_directory =
+      SamePlace(PathIn(old_directory, kIndexFileName), PathIn(new_directory, kIndexFileName));
+  if (!same_directory && QrHoldsThreadMemory(new_directory)) {
+    return UseTheMemoryThere(old_directory, new_directory) ? QrThreadDirectoryChange::kUsedThere
+                                                           : QrThreadDirectoryChange::kKept;
+  }
+  return QrMoveThreadDatabase(old_directory, new_directory) ? QrThreadDirectoryChange::kMoved
+                                                            : QrThreadDirectoryChange::kKept;
 }

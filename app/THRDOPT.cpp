@@ -7,6 +7,7 @@
 #include "framework/QRUTIL.h"
 #include "platform/os/error.h"
 #include "platform/os/settings.h"
+#include "platform/ui/exchange.h"
 #include "resources/messages.h"
 
 WIN_DEFINE_CLASS(QrThreadOptions, QrPropertyPage)
@@ -32,7 +33,18 @@ void QrThreadOptions::OnOK() {
   LoadThreadSettings();
   if (threadDirectory == old_directory) return;
   Trace(*this, "moving the thread database to ", threadDirectory);
-  if (!QrMoveThreadDatabase(old_directory, threadDirectory)) KeepThreadDirectory(old_directory);
+  if (QrChangeThreadDirectory(old_directory, threadDirectory) == QrThreadDirectoryChange::kKept)
+    KeepThreadDirectory(old_directory);
+}
+
+void QrThreadOptions::DoDataExchange(win::DataExchange& exchange) {
+  QrPropertyPage::DoDataExchange(exchange);
+  // An empty directory would be the root of the drive: it is refused like a bad number.
+  for (const std::unique_ptr<_QrOptionsEntry>& entry : entries) {
+    if (entry->controlId != kIdThreadDirectory) continue;
+    const bool blank = entry->textValue.find_first_not_of(" \t") == std::string::npos;
+    exchange.RefuseIf(blank, kIdThreadDirectory, MSG_ENTER_THREAD_DIRECTORY);
+  }
 }
 
 // The database stayed where it was, so the setting goes back to it.

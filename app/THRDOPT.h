@@ -15,6 +15,8 @@ class QrThreadOptions : public QrPropertyPage {
   // Stores the three values and reloads the thread settings; a changed thread directory
   // takes the database files with it, or stays as it was when they cannot all go.
   void OnOK() override;
+  // Refuses a thread directory left empty.
+  void DoDataExchange(win::DataExchange& exchange) override;
 
  private:
   void KeepThreadDirectory(const std::string& old_directory);

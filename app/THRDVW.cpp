@@ -10,11 +10,45 @@
 #include "app/SUMMFILE.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
+#include "platform/ui/widetext.h"
 
 WIN_DEFINE_CLASS(QrThreadView, QrFormView)
 
 QrThreadView::QrThreadView()
     : QrTrackedObject(WIN_RUNTIME_CLASS(QrThreadView)), QrFormView(kThreadViewTemplate) {}
+
+// The view goes after its window, so the font is no longer in use.
+QrThreadView::~QrThreadView() {
+  if (subject_font_ != nullptr) ::DeleteObject(subject_font_);
+}
+
+namespace {
+
+// Subjects come in every script, and the template's font, the bitmap "MS Sans Serif", has the
+// letters of the ANSI code page only. The list takes the dialog font's size (the dialog made it
+// for the display) in "MS Shell Dlg", the system's own dialog face on every Windows, which has
+// the letters of the scripts (or the locale's own face on an East Asian system).
+HFONT SubjectFontLike(HFONT dialog_font) {
+  LOGFONTW face = {};
+  if (dialog_font == nullptr || ::GetObjectW(dialog_font, sizeof face, &face) == 0) return nullptr;
+  ::lstrcpynW(face.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+  face.lfCharSet = DEFAULT_CHARSET;
+  return ::CreateFontIndirectW(&face);
+}
+
+}  // namespace
+
+BOOL QrThreadView::OnInitDialog() {
+  const BOOL result = QrFormView::OnInitDialog();
+  HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
+  if (listbox != nullptr && subject_font_ == nullptr) {
+    subject_font_ =
+        SubjectFontLike(reinterpret_cast<HFONT>(::SendMessageW(listbox, WM_GETFONT, 0, 0)));
+    if (subject_font_ != nullptr)
+      ::SendMessageW(listbox, WM_SETFONT, reinterpret_cast<WPARAM>(subject_font_), FALSE);
+  }
+  return result;
+}
 
 QrThreadDoc* QrThreadView::GetThreadDocument() const {
   return dynamic_cast<QrThreadDoc*>(GetDocument());
@@ -119,7 +153,7 @@ void QrThreadView::FillList(HWND listbox_window, int row) {
   listbox.Send(LB_INITSTORAGE, lines, characters);
   bool out_of_space = false;
   int added = 0;
-  std::string line;
+  std::u16string line;
   SelectedRuns selected(listbox);
   for (std::size_t i = 0; i < threads.GetSize(); ++i) {
     QrThread* thread = threads.GetAt(i);
@@ -129,7 +163,7 @@ void QrThreadView::FillList(HWND listbox_window, int row) {
       continue;
     }
     LRESULT index = 0;
-    thread->WriteLineText(line);
+    thread->WriteShownLineText(line);
     const QrListAdd result = QrAddListLine(listbox, line, thread->subject, index);
     if (result == QrListAdd::kFailed) continue;
     if (result == QrListAdd::kOutOfSpace) {
@@ -210,19 +244,19 @@ void SetRangeSelection(HWND listbox, LRESULT first, LRESULT last, bool select) {
     ::SendMessageA(listbox, LB_SELITEMRANGEEX, static_cast<WPARAM>(last), first);
 }
 
-std::string LineOf(HWND listbox, LRESULT item) {
-  const LRESULT length = ::SendMessageA(listbox, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
-  if (length <= 0) return std::string();
-  std::string line(static_cast<std::size_t>(length) + 1, '\0');
-  const LRESULT copied = ::SendMessageA(listbox, LB_GETTEXT, static_cast<WPARAM>(item),
-                                        reinterpret_cast<LPARAM>(line.data()));
+// The line as the list shows it, every script kept; `line`'s room is used again.
+void ReadLine(const QrListBox& listbox, LRESULT item, std::u16string& line) {
+  const LRESULT length = listbox.Send(LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
+  line.resize(length > 0 ? static_cast<std::size_t>(length) + 1 : 0);
+  if (length <= 0) return;
+  const LRESULT copied =
+      listbox.SendWideText(LB_GETTEXT, static_cast<WPARAM>(item), win::WideChars(line));
   line.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  return line;
 }
 
 }  // namespace
 
-int QrThreadView::SelectMatching(const std::string& text, bool match_case, bool select) {
+int QrThreadView::SelectMatching(const std::u16string& text, bool match_case, bool select) {
   HWND listbox = ::GetDlgItem(hwnd(), kIdThreadList);
   QR_ASSERT(listbox != 0);
   if (listbox == nullptr) return 0;
@@ -231,11 +265,13 @@ int QrThreadView::SelectMatching(const std::string& text, bool match_case, bool 
   const LRESULT caret = ::SendMessageA(listbox, LB_GETCARETINDEX, 0, 0);
   const LRESULT top = ::SendMessageA(listbox, LB_GETTOPINDEX, 0, 0);
   const LRESULT count = ::SendMessageA(listbox, LB_GETCOUNT, 0, 0);
+  const QrListBox lines(listbox);
+  std::u16string line;
   int matched = 0;
   LRESULT run_start = -1;  // the first line of the run of matching lines being gathered
   for (LRESULT item = 0; item <= count; ++item) {
-    const bool matches =
-        item < count && QrSubjectMatches(QrListedSubject(LineOf(listbox, item)), text, match_case);
+    if (item < count) ReadLine(lines, item, line);
+    const bool matches = item < count && QrSubjectMatches(QrListedSubject(line), text, match_case);
     if (matches) {
       ++matched;
       if (run_start < 0) run_start = item;

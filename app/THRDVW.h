@@ -12,9 +12,11 @@ class QrThreadView : public QrFormView {
 
  public:
   QrThreadView();
+  ~QrThreadView() override;
 
   QrThreadDoc* GetThreadDocument() const;
 
+  BOOL OnInitDialog() override;
   void OnUpdate(win::View* sender, LPARAM hint) override;
   bool OnCommand(UINT id, UINT code, HWND control) override;
   bool OnSize(UINT type, int width, int height) override;
@@ -28,13 +30,15 @@ class QrThreadView : public QrFormView {
 
   // Selects (or deselects) the lines whose subject as listed contains `text`, leaving the
   // others as they are; returns how many lines matched.
-  int SelectMatching(const std::string& text, bool match_case, bool select);
+  int SelectMatching(const std::u16string& text, bool match_case, bool select);
   // The pane's row in its splitter, which is the status it lists; -1 outside one.
   int PaneRow() const;
 
  private:
   void FillList(HWND listbox, int row);
   void SelectEvery(bool select);
+
+  HFONT subject_font_ = nullptr;  // the list's, owned by the view
 };
 
 // The ids of the view's template, its controls and its commands.

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/SUBJDEC.h"
 #include "app/THRDSET.h"
 #include "framework/ASSERT.h"
 
@@ -79,6 +80,15 @@ void QrThread::WriteLineText(std::string& line) const {
   line.assign(count, static_cast<std::size_t>(end - count));
   line += replyOnly ? "\tRe: " : "\t";
   line += subject;
+}
+
+void QrThread::WriteShownLineText(std::u16string& line) const {
+  char count[16];
+  const char* end =
+      std::to_chars(count, count + sizeof count, static_cast<int>(articles.size())).ptr;
+  line.assign(static_cast<const char*>(count), end);
+  line += replyOnly ? u"\tRe: " : u"\t";
+  QrAppendDecodedSubject(subject, line);
 }
 
 QrPreparedSubject QrPrepareSubject(std::string_view subject) {

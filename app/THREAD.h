@@ -47,6 +47,8 @@ struct QrThread {
   std::string LineText() const;
   // The same into `line`, whose room is used again.
   void WriteLineText(std::string& line) const;
+  // The line text as a pane shows it: the same with the subject decoded (app/SUBJDEC.h).
+  void WriteShownLineText(std::u16string& line) const;
 
   QrArticleNumbers articles;
   QrSubjectText subject;
@@ -141,7 +143,7 @@ class QrThreadList {
     void GiveBackNumbers(QrArticleNumber* numbers, std::uint32_t capacity);
 
     QrArena arena;
-    QrHashTable<QrThread*> index;  // the shard's threads, by the hash of their folded subject
+    QrHashTable<QrThread*> index;    // the shard's threads, by the hash of their folded subject
     std::vector<SortEntry> created;  // threads made since the order was last settled
     // Buffers of numbers a growing thread left behind, by capacity (4 << slot), each holding
     // the next free one in its first number.

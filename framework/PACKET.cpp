@@ -2,7 +2,6 @@
 #include "framework/PACKET.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -34,15 +33,6 @@ const char kSection[] = "Packets";
 
 // Seconds of waiting for a command before the user is asked whether to go on.
 constexpr std::int32_t kDefaultWaitLimitSeconds = 300;
-
-// Paths compare as the system's file names do: letter case aside on Win32.
-bool SamePathText(const std::string& a, const std::string& b) {
-  if (os::kPathSeparator == '/') return a == b;
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::int32_t ReadZipFormat() {
   std::int32_t zip_format = 1;
@@ -148,7 +138,7 @@ int ProbeFirstMember(Source& packet, const std::string& packet_name, int zip_for
 bool DeleteExpectedFile(const QrMethodScope& scope, const std::string& path,
                         const std::string& packet_name) {
   std::string packet_path;
-  if (os::GetFullPath(packet_name, packet_path) && SamePathText(packet_path, path)) return true;
+  if (os::GetFullPath(packet_name, packet_path) && QrSamePathText(packet_path, path)) return true;
   Trace(scope, "deleting ", path);
   if (os::RemoveFile(path)) return true;
   const os::ErrorCode error = os::LastError();
@@ -242,6 +232,18 @@ bool IsWholeZip(const std::string& path) {
       return true;
   }
   return false;
+}
+
+// Whether `path` holds a packet worth keeping: there, not empty, and with ZIP Format on a
+// whole ZIP archive.
+bool IsSoundPacket(const std::string& path) {
+  std::uint64_t size = 0;
+  os::File file;
+  if (!file.Open(path, os::File::Mode::kRead)) return false;
+  const bool sized = file.GetSize(size);
+  file.Close();
+  if (!sized || size == 0) return false;
+  return ReadZipFormat() == 0 || IsWholeZip(path);
 }
 
 // Whether the pack command left a usable packet; says what is wrong when it did not.
@@ -378,7 +380,7 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
   const std::string command = GetUnpackCommand();
   Trace(scope, "unpack_command=", command);
   Trace(scope, "packet_name=", packetName);
-  const std::string command_line = command + " " + os::QuoteCommandArgument(packetName);
+  const std::string command_line = os::CommandLineWith(command, {packetName});
   QrCommandOutcome outcome;
   if (!SpawnCommand(command_line, wait, scope, &outcome)) {
     files.clear();
@@ -394,27 +396,37 @@ std::vector<std::string>& QrPacket::Unpack(bool wait) {
   return files;
 }
 
+bool QrPacket::SettleEarlierPackets() {
+  QrMethodScope scope(*this, "SettleEarlierPackets");
+  return SettleEarlierPackets(scope);
+}
+
+bool QrPacket::SettleEarlierPackets(const QrMethodScope& scope) {
+  return QrSettleEarlierPackets(scope, packetName, IsSoundPacket);
+}
+
 bool QrPacket::Pack(const std::vector<std::string>& file_list) {
   QrMethodScope scope(*this, "Pack");
   const std::string command = GetPackCommand();
   Trace(scope, "pack_command=", command);
   Trace(scope, "packet_name=", packetName);
-  std::string args = os::QuoteCommandArgument(packetName);
+  std::vector<std::string> words = {packetName};
   for (const std::string& file : file_list) {
-    args += " " + os::QuoteCommandArgument(file);
+    words.push_back(file);
     Trace(scope, "adding file ", file);
   }
+  SettleEarlierPackets(scope);
   // The pack command adds to an existing archive, so the earlier packet moves out of its way;
   // it goes for good only once the new one is there.
   std::string earlier;
   if (!QrSetAsideEarlierPacket(scope, packetName, earlier)) return false;
-  const std::string command_line = command + " " + args;
+  const std::string command_line = os::CommandLineWith(command, words);
   QrCommandOutcome outcome;
   bool made = SpawnCommand(command_line, true, scope, &outcome);
   if (made && runningUnderWin32s) WaitForFinish(packetName);
   made = made && CommandSucceeded(command_line, outcome) && PacketWasMade(command_line, packetName);
   if (made)
-    QrDropEarlierPacket(earlier);
+    QrDropEarlierPacket(scope, packetName, earlier);
   else
     QrPutBackEarlierPacket(packetName, earlier);
   return made;

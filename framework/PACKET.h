@@ -33,9 +33,13 @@ class QrPacket : public CObject, public virtual QrTrackedObject {
   // summary file first. Empty when it failed (the reason has been reported).
   std::vector<std::string>& Unpack(bool wait);
   // Builds the packet anew from `file_list`, waiting for the pack command. The earlier packet
-  // stays, under a name of its own, until the command has succeeded and made the packet; on
-  // failure it is put back and false returned (the reason has been reported).
+  // stays, under a name of its own, until the command has succeeded and the packet it made is
+  // on the disk; on failure it is put back and false returned (the reason has been reported).
   bool Pack(const std::vector<std::string>& file_list);
+  // Settles the copies that packs cut short left beside the packet: when the packet is
+  // missing, empty or (with ZIP Format on) not a whole ZIP, the newest copy that is takes its
+  // place again and the user is told; otherwise they go. True when a copy was put back.
+  bool SettleEarlierPackets();
   // 1 when the packet is a ZIP archive whose first member's full path was added to `files`.
   int ProcessZipFile(int zip_format);
   // The same probe of the packet's first bytes, already in memory.
@@ -54,6 +58,9 @@ class QrPacket : public CObject, public virtual QrTrackedObject {
 
   std::string packetName;
   std::vector<std::string> files;
+
+ private:
+  bool SettleEarlierPackets(const QrMethodScope& scope);
 };
 
 // The directory of a packet: the part before the last separator ("." without one; the drive

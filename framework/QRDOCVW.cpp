@@ -3,6 +3,7 @@
 
 #include "framework/ASSERT.h"
 #include "platform/os/error.h"
+#include "platform/ui/widetext.h"
 #include "resources/messages.h"
 
 using win::Document;
@@ -33,9 +34,17 @@ LRESULT QrListBox::SendText(UINT message, WPARAM wparam, const char* text) const
                            reinterpret_cast<LPARAM>(text));
 }
 
-QrListAdd QrAddListLine(const QrListBox& listbox, const std::string& line, std::string_view name,
-                        LRESULT& index) {
-  index = listbox.SendText(LB_ADDSTRING, 0, line.c_str());
+LRESULT QrListBox::SendWideText(UINT message, WPARAM wparam, const wchar_t* text) const {
+  const LPARAM lparam = reinterpret_cast<LPARAM>(text);
+  if (unicode_procedure_ != nullptr) return unicode_procedure_(listbox_, message, wparam, lparam);
+  return ::CallWindowProcW(reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(listbox_, GWLP_WNDPROC)),
+                           listbox_, message, wparam, lparam);
+}
+
+namespace {
+
+// What the answer to LB_ADDSTRING says, a failure reported naming `name`.
+QrListAdd AddResult(LRESULT index, std::string_view name) {
   if (index == LB_ERR) {
     QrReportError(os::LastError(), MSG_CANNOT_ADD_STRING, std::string(name));
     return QrListAdd::kFailed;
@@ -45,6 +54,20 @@ QrListAdd QrAddListLine(const QrListBox& listbox, const std::string& line, std::
     return QrListAdd::kOutOfSpace;
   }
   return QrListAdd::kAdded;
+}
+
+}  // namespace
+
+QrListAdd QrAddListLine(const QrListBox& listbox, const std::string& line, std::string_view name,
+                        LRESULT& index) {
+  index = listbox.SendText(LB_ADDSTRING, 0, line.c_str());
+  return AddResult(index, name);
+}
+
+QrListAdd QrAddListLine(const QrListBox& listbox, const std::u16string& line, std::string_view name,
+                        LRESULT& index) {
+  index = listbox.SendWideText(LB_ADDSTRING, 0, win::WideChars(line));
+  return AddResult(index, name);
 }
 
 QrListAdd QrAddListLine(HWND listbox, const std::string& line, std::string_view name,

@@ -34,6 +34,8 @@ class QrListBox {
   LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) const;
   // A message that carries ANSI text, which CallWindowProc translates for the procedure.
   LRESULT SendText(UINT message, WPARAM wparam, const char* text) const;
+  // A message that carries UTF-16 text, which a Unicode list box takes as it is.
+  LRESULT SendWideText(UINT message, WPARAM wparam, const wchar_t* text) const;
   HWND hwnd() const { return listbox_; }
 
  private:
@@ -49,4 +51,7 @@ enum class QrListAdd { kAdded, kFailed, kOutOfSpace };
 QrListAdd QrAddListLine(const QrListBox& listbox, const std::string& line, std::string_view name,
                         LRESULT& index);
 QrListAdd QrAddListLine(HWND listbox, const std::string& line, std::string_view name,
+                        LRESULT& index);
+// The same for a line in UTF-16, with every script kept.
+QrListAdd QrAddListLine(const QrListBox& listbox, const std::u16string& line, std::string_view name,
                         LRESULT& index);

@@ -1,6 +1,8 @@
 // Directory and string utilities.
 #include "framework/QRUTIL.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "framework/ASSERT.h"
@@ -64,6 +66,14 @@ QrDirectoryGuard::QrDirectoryGuard(const std::string& directory)
 QrDirectoryGuard::~QrDirectoryGuard() {
   if (mustRestore && !os::SetCurrentDir(savedDirectory))
     QrReportError(os::LastError(), MSG_CANNOT_SET_DIRECTORY, savedDirectory);
+}
+
+bool QrSamePathText(const std::string& a, const std::string& b) {
+  if (os::kPathSeparator == '/') return a == b;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 void ReplaceCharPair(std::string& text, const char* from, const char* to) {

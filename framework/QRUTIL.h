@@ -1,4 +1,5 @@
-// The home directory, a scoped change of the current directory, and pair replacement in text.
+// The home directory, a scoped change of the current directory, the comparison of paths, and
+// pair replacement in text.
 #pragma once
 
 #include <string>
@@ -27,6 +28,10 @@ class QrDirectoryGuard : public virtual QrTrackedObject {
   bool mustRestore = false;
   State state = InPlace;
 };
+
+// Whether two paths are the same text as the system compares file names: letter case aside on
+// Win32, exactly on POSIX.
+bool QrSamePathText(const std::string& a, const std::string& b);
 
 // Overwrites every occurrence of the two characters `from` in `text` with the two of `to`.
 void ReplaceCharPair(std::string& text, const char* from, const char* to);

@@ -156,9 +156,12 @@ bool QrMainFrame::OnClose() {
   // Packing the reply packet may ask or report: no second close may run meanwhile.
   win::BusyOperation busy;
   SaveWindowState();
-  DestroyOutgoingPacket();
   return MdiFrame::OnClose();
 }
+
+// Finished only now: a close cancelled at a save question keeps the packet, so a mail written
+// afterwards still reaches it.
+void QrMainFrame::OnClosing() { DestroyOutgoingPacket(); }
 
 void QrMainFrame::SaveWindowState() {
   win::SaveBarState(*this, kGeometry);

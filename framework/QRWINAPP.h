@@ -31,9 +31,10 @@ class QrMainFrame : public win::MdiFrame, public virtual QrTrackedObject {
   QrMainFrame();
 
   int OnCreate(CREATESTRUCTA* create) override;
-  // Stores the bars and the window's rectangle, finishes the reply packet, then closes the
-  // platform way.
+  // Stores the bars and the window's rectangle, then closes the platform way.
   bool OnClose() override;
+  // Once no save question can keep the program running: finishes the reply packet.
+  void OnClosing() override;
   // The end of the Windows session does what a close does, the questions having been asked.
   void OnEndSession(bool ending) override;
   bool OnCommand(UINT id, UINT code, HWND control) override;

@@ -35,6 +35,7 @@ void ShowOutgoingNotice(const std::string& reply_file) {
 }  // namespace
 
 QrSoupPacketOutgoing* theOutgoingPacket = nullptr;
+std::string latestSummaryFolder;
 
 WIN_DEFINE_CLASS(QrSoupPacket, CObject)
 WIN_DEFINE_CLASS(QrSoupPacketOutgoing, QrSoupPacket)
@@ -64,8 +65,7 @@ QrSoupPacketOutgoing::~QrSoupPacketOutgoing() {
   }
   if (!index.Close()) QrReportError(index.error(), MSG_CANNOT_CLOSE_FILE, index_path);
 
-  std::string reply_file = GetReplyFileName();
-  if (reply_file.empty()) reply_file = "reply.zip";
+  const std::string reply_file = GetReplyFilePath();
   files.push_back(index_path);
   QrPacket packet(reply_file);
   if (packet.Pack(files)) ShowOutgoingNotice(reply_file);
@@ -92,6 +92,18 @@ std::string GetReplyFileName() {
   std::string value;
   if (!os::ReadSettingString("Packets", "Reply File", value)) return "reply.zip";
   return value;
+}
+
+std::string GetReplyFilePath() {
+  std::string name = GetReplyFileName();
+  if (name.empty()) name = "reply.zip";
+  if (os::IsRelativePath(name)) {
+    const std::string folder =
+        latestSummaryFolder.empty() ? GetHomeDirectory() : latestSummaryFolder;
+    name = os::JoinPath(folder, name);
+  }
+  std::string full_path;
+  return os::GetFullPath(name, full_path) ? full_path : name;
 }
 
 std::string GetSoupTempDirectory() {

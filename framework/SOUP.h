@@ -38,6 +38,13 @@ void CreateOutgoingPacket();
 void DestroyOutgoingPacket();
 // The "Reply File" setting, "reply.zip" when none is stored.
 std::string GetReplyFileName();
+// The folder of the latest summary opened in this run (its packet's or its text file's):
+// where the user keeps packets. Empty before the first.
+extern std::string latestSummaryFolder;
+// Where the reply packet goes: the "Reply File" setting ("reply.zip" when it is empty) as a
+// full path, a relative name taken in latestSummaryFolder, or in the home directory before
+// any summary was opened. Never the current directory, which the Open dialog moves about.
+std::string GetReplyFilePath();
 // The system's directory for temporary files, ending with a separator; the home directory when
 // the system gives none.
 std::string GetSoupTempDirectory();

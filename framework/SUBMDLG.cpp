@@ -5,6 +5,7 @@
 #include "framework/QRUTIL.h"
 #include "platform/msgbox.h"
 #include "platform/os/settings.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/exchange.h"
 
 WIN_DEFINE_CLASS(QrSubmitDlg, QrDialog)
@@ -73,6 +74,9 @@ void QrSubmitDlg::DoDataExchange(win::DataExchange& exchange) {
 
 void QrSubmitDlg::OnOK() {
   QrOperationScope scope(*this, "OnOK");
+  // A close of the main window meanwhile (from beside the print dialog, say) would destroy
+  // this dialog under the delivery: it waits until the delivery is done.
+  win::BusyOperation busy;
   // The report goes out whatever the exchange said.
   QrDialog::OnOK();
   switch (submit_method) {
@@ -97,6 +101,7 @@ void QrSubmitDlg::DoEmail() {
 void QrSubmitDlg::DoSave() {
   QrMethodScope scope(*this, "DoSave");
   const std::string path = GetHomeDirectory() + "QrSubmit.txt";
+  // A failed save has said so already; only a whole file is announced.
   if (QrSaveReport(Report(), path))
     win::ShowMessageBox("Your submission has been saved\nto the file " + path, win::kBoxOk, 0);
 }

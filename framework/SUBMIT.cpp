@@ -177,13 +177,18 @@ bool QrSaveReport(const QrSubmitReport& report, const std::string& path) {
     QrReportError(file.error(), MSG_CANNOT_CREATE_SUBMISSION, path);
     return false;
   }
-  if (!file.WriteString(QrSaveBodyText(report)))
+  bool whole = true;
+  const auto write = [&](const std::string& text) {
+    if (file.WriteString(text)) return;
     QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, path);
-  for (const QrAttachment& attachment : QrCollectAttachments(report)) {
-    QrReadAttachment(attachment, [&](const std::string& piece) {
-      if (!file.WriteString(piece)) QrReportError(file.error(), MSG_CANNOT_WRITE_STRING, path);
-    });
+    whole = false;
+  };
+  write(QrSaveBodyText(report));
+  for (const QrAttachment& attachment : QrCollectAttachments(report))
+    QrReadAttachment(attachment, write);
+  if (!file.Close()) {
+    QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, path);
+    whole = false;
   }
-  if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, path);
-  return true;
+  return whole;
 }

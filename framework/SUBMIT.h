@@ -84,5 +84,6 @@ unsigned QrPrintErrorMessage(int value);
 // Adds the report as a mail message to the outgoing reply packet.
 void QrMailReport(const QrSubmitReport& report);
 // Writes the report and its attachments to `path`, replacing the file; every failure is
-// reported. True when the file was created (the caller then says where it is).
+// reported. True only when the whole report reached the file and it closed well (the caller
+// then says where it is): a report cut short by a full disk is no saved report.
 bool QrSaveReport(const QrSubmitReport& report, const std::string& path);

@@ -1,22 +1,19 @@
 // nimbrel-setup's steps against the setup toolkit, in the order the installer takes them.
 #include "setup/SETUP.h"
 
+#include "setup/PRODUCT.h"
+#include "setup/toolkit/files.h"
+#include "setup/toolkit/texts.h"
+
 namespace setup {
 namespace {
 
-// The dialog library names the dialogs built into the setup program.
-const char kDialogLibrary[] = "mscuistf.dll";
 const char kInfName[] = "Nimbrel.inf";
-const char kFrameTitle[] = "Nimbrel 1.0 Setup";
 const char kDefaultDestination[] = "C:\\Win32App\\Nimbrel\\";
 const char kFilesSection[] = "Files";
-const char kGroupName[] = "Qorvath Offline";
-const char kItemText[] = "Nimbrel 1.0";
-const char kProgramName[] = "Nimbrel.exe";
 const char kHelpProcedure[] = "FHelpDlgProc";
 const int kHelpDialog = 900;
 const int kBillboardDialog = 5000;
-const int kBillboardEventBufferSize = 16;
 const int kGroupOptions = 1;
 const int kReplaceItemOption = 1024;
 
@@ -27,22 +24,77 @@ const char* const kOptionalRegistryFunctions[] = {"RegCreateKeyExA",  "RegOpenKe
                                                   "RegQueryValueExA", "RegSetValueExA",
                                                   "RegEnumKeyA",      "RegQueryInfoKeyA"};
 
+// The archiver's commands in the forms the program runs them, the packet's name after them; and
+// the values the Preferences page stores for a user who never changed them.
+struct PacketCommand {
+  const char* name;
+  const char* arguments;
+  const char* page_default;
+};
+const PacketCommand kPacketCommands[] = {{"Unpack Command", "x -y", "pkunzip"},
+                                         {"Pack Command", "a -tzip", "pkzip -m"}};
+
+// What dialog 400 says is left, by how far the run got; %1 is the destination, on a line of its
+// own, as a line breaks after any backslash in it otherwise.
+const char kNothingInstalledText[] =
+    "Setup did not complete: Nimbrel has not been installed. Run Setup again to install it.";
+const char kCopyUndoneText[] =
+    "Setup did not complete. The files it had copied into\n      %1\nhave been taken away again, "
+    "so Nimbrel has not been installed. Run Setup again to install it.";
+const char kEarlierKeptText[] =
+    "Setup did not complete. The Nimbrel installed before in\n      %1\nis as it was: every file "
+    "Setup had replaced has been put back. Run Setup again to install this version.";
+const char kCopyNotUndoneText[] =
+    "Setup did not complete, and some of the files it replaced in\n      %1\ncould not be put "
+    "back, so Nimbrel there may not start. Run Setup again to install it whole.";
+const char kCopiedText[] =
+    "Setup did not complete. Nimbrel's files are installed in\n      %1\nbut its Start-menu item, "
+    "its entry among the installed programs or its packet commands may be missing. Run Setup "
+    "again to finish.";
+
 bool EndsWithBackslash(const std::string& text) { return !text.empty() && text.back() == '\\'; }
 
-std::string WithBackslash(std::string text) {
-  if (!EndsWithBackslash(text)) text += '\\';
+std::string WithoutBackslash(std::string text) {
+  if (EndsWithBackslash(text) && text.size() > 3) text.pop_back();
   return text;
 }
 
-// The current directory as an ANSI text ending in a backslash; no critical-error box may
-// interrupt the reading (an empty floppy drive, say).
+std::string ThisProgram() {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  return length > 0 && length < sizeof path ? std::string(path) : std::string();
+}
+
+// Whether `text` is the command an earlier setup wrote for an archiver that is gone (Nimbrel
+// removed and installed again elsewhere), which would leave packets unopened.
+bool IsCommandOfAGoneArchiver(const std::string& text, const PacketCommand& command) {
+  const std::size_t quote = text.find('"', 1);
+  if (text.empty() || text[0] != '"' || quote == std::string::npos) return false;
+  const std::string archiver = text.substr(1, quote - 1);
+  const std::string name = std::string("\\") + kArchiverName;
+  return archiver.size() > name.size() &&
+         lstrcmpiA(archiver.substr(archiver.size() - name.size()).c_str(), name.c_str()) == 0 &&
+         text.substr(quote + 1) == std::string(" ") + command.arguments && !IsFile(archiver);
+}
+
+// A command the user has not chosen: none, an empty one, the one Preferences stores when it
+// is left as it is, or one an earlier setup wrote for an archiver that is gone.
+bool IsUnchosenCommand(int length, const char* value, const PacketCommand& command) {
+  if (length < 0) return true;
+  const std::string text = value;
+  return text.find_first_not_of(' ') == std::string::npos || text == command.page_default ||
+         IsCommandOfAGoneArchiver(text, command);
+}
+
+// The current directory ending in a backslash; no critical-error box may interrupt the reading
+// (an empty floppy drive, say). The system gives it in the ANSI code page already, which the
+// toolkit's file calls take as it is.
 std::string StartDirectory() {
   char directory[255] = {};
   const UINT previous_mode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
   const DWORD length = ::GetCurrentDirectoryA(sizeof directory, directory);
   ::SetErrorMode(previous_mode);
   if (length == 0 || length >= sizeof directory) directory[0] = '\0';
-  ::OemToCharA(directory, directory);
   return WithBackslash(directory);
 }
 
@@ -53,22 +105,11 @@ std::string ItemName(const std::string& text, const std::string& extra) {
 
 }  // namespace
 
-DialogEvent ClassifyEvent(const char* event) {
-  const int sum = static_cast<signed char>(event[0]) +
-                  (event[0] != '\0' ? static_cast<signed char>(event[1]) : 0);
-  switch (sum) {
-    case 'C' + 'O': return DialogEvent::kContinue;
-    case 'E' + 'X': return DialogEvent::kExit;
-    case 'C' + 'A': return DialogEvent::kCancel;
-    case 'B' + 'A': return DialogEvent::kBack;
-    default: return DialogEvent::kOther;
-  }
-}
-
 NimbrelSetup::~NimbrelSetup() { FreeRegistryLibrary(); }
 
 int NimbrelSetup::Run(const char* command_line) {
-  if (StartUp(command_line) && Welcome() && Destination() && CopyFiles() && CreateProgramGroup()) {
+  if (StartUp(command_line) && Welcome() && Destination() && CopyFiles() && CreateProgramGroup() &&
+      RecordInstallation()) {
     FreeRegistryLibrary();
     End();
   }
@@ -77,10 +118,7 @@ int NimbrelSetup::Run(const char* command_line) {
 
 bool NimbrelSetup::StartUp(const char* command_line) {
   frameHandle = toolkit_.InitializeFrame(command_line);
-  if (frameHandle == -1) {
-    ended_ = true;
-    return false;
-  }
+  if (frameHandle == -1) return EndAtOnce();
   if (frameHandle == 0) return End();
   if (!toolkit_.FInitializeInstall(toolkit_.HinstFrame(), toolkit_.HwndFrame())) return End();
   sourceDirectory = StartDirectory();
@@ -193,16 +231,26 @@ bool NimbrelSetup::BadPathNotice() {
   }
 }
 
+// The setup program goes with the copy, so that it is there to remove Nimbrel again.
 bool NimbrelSetup::CopyFiles() {
   const HCURSOR previous = toolkit_.HShowWaitCursor();
   toolkit_.ResetCopyList();
+  if (setup_program_path.empty()) setup_program_path = ThisProgram();
+  const std::string setup_copy = destinationDirectory + kSetupProgramName;
   if (!Check(toolkit_.FAddSectionFilesToCopyList(kFilesSection, copySourceDirectory.c_str(),
                                                  destinationDirectory.c_str())) ||
+      !Check(toolkit_.FAddFileToCopyList(setup_program_path.c_str(), setup_copy.c_str())) ||
       !Check(toolkit_.FAddToBillboardList(kDialogLibrary, kBillboardDialog, "FModelessDlgProc", 5)))
     return false;
   toolkit_.ProSetPos(155, 130);
   if (!Check(toolkit_.FRestoreCursor(previous))) return false;
-  if (toolkit_.GrcCopyFilesInCopyList(toolkit_.HinstFrame()) > 0) return AbortSetup();
+  earlier_install_ = IsFile(destinationDirectory + kProgramName);
+  const int copied = toolkit_.GrcCopyFilesInCopyList(toolkit_.HinstFrame());
+  if (copied > 0) {
+    stage_ = copied == kCopyNotRestored ? Stage::kCopyNotUndone : Stage::kCopyUndone;
+    return AbortSetup();
+  }
+  stage_ = Stage::kCopied;
   DialogEvent unused;
   return RunDialog(kBillboardDialog, "FModelessDlgProc", 0, nullptr, unused,
                    kBillboardEventBufferSize);
@@ -219,41 +267,58 @@ bool NimbrelSetup::CreateProgramGroup() {
          Check(toolkit_.FRestoreCursor(previous)) && CloseDialogs(1);
 }
 
-bool NimbrelSetup::RunDialog(int dialog_id, const char* procedure, int help_id,
-                             const char* help_procedure, DialogEvent& event,
-                             int event_buffer_size) {
-  if (!Check(toolkit_.FDoDialogExt(toolkit_.HwndFrame(), kDialogLibrary, dialog_id, procedure,
-                                   kDialogLibrary, help_id, help_procedure)) ||
-      !DrainMessageQueue())
-    return false;
-  char text[kBillboardEventBufferSize] = {};
-  if (!ReadSymbol("DLGEVENT", text, event_buffer_size)) return false;
-  event = ClassifyEvent(text);
-  return true;
+// What lets Nimbrel be removed again, and the commands that make its packets work at once.
+bool NimbrelSetup::RecordInstallation() {
+  const HCURSOR previous = toolkit_.HShowWaitCursor();
+  const std::string list = destinationDirectory + kFileListName;
+  return Check(toolkit_.FWriteFileList(list.c_str())) && RegisterForRemoval() &&
+         SetPacketCommands() && Check(toolkit_.FRestoreCursor(previous));
 }
 
-bool NimbrelSetup::CloseDialogs(int count) {
-  return Check(toolkit_.FKillNDialogs(count)) && DrainMessageQueue();
+// The entry that lists Nimbrel among the installed programs, under the user's own key.
+bool NimbrelSetup::RegisterForRemoval() {
+  const std::string uninstall = "\"" + destinationDirectory + kSetupProgramName + "\" /uninstall";
+  const std::string icon = destinationDirectory + kProgramName;
+  const std::string location = WithoutBackslash(destinationDirectory);
+  const std::pair<const char*, std::string> texts[] = {
+      {"DisplayName", kProductName}, {"Publisher", kPublisher}, {"DisplayVersion", kVersionText},
+      {"InstallLocation", location}, {"DisplayIcon", icon},     {"UninstallString", uninstall},
+  };
+  for (const auto& [name, value] : texts)
+    if (!Check(toolkit_.FSetRegValue(kUninstallKey, name, value.c_str()))) return false;
+  const long size = toolkit_.KbCopiedSize();
+  return Check(toolkit_.FSetRegNumber(kUninstallKey, "EstimatedSize",
+                                      static_cast<DWORD>(size > 0 ? size : 0))) &&
+         Check(toolkit_.FSetRegNumber(kUninstallKey, "NoModify", 1)) &&
+         Check(toolkit_.FSetRegNumber(kUninstallKey, "NoRepair", 1));
 }
 
-// A quit message means the session is ending: setup gives up rather than carry on.
-bool NimbrelSetup::DrainMessageQueue() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) return AbortSetup();
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+// The archiver installed beside Nimbrel unpacks and packs, unless the user chose commands of
+// their own; a disk without it leaves the commands alone.
+bool NimbrelSetup::SetPacketCommands() {
+  const std::string archiver = destinationDirectory + kArchiverName;
+  if (!IsFile(archiver)) return true;
+  for (const PacketCommand& command : kPacketCommands) {
+    char value[kPathBufferSize] = {};
+    const int length = toolkit_.CbGetRegValue(kPacketsKey, command.name, value, sizeof value);
+    if (length >= static_cast<int>(sizeof value) || !IsUnchosenCommand(length, value, command))
+      continue;
+    const std::string line = "\"" + archiver + "\" " + command.arguments;
+    if (!Check(toolkit_.FSetRegValue(kPacketsKey, command.name, line.c_str()))) return false;
   }
   return true;
 }
 
-bool NimbrelSetup::ReadSymbol(const char* name, char* buffer, int size) {
-  if (name == nullptr || name[0] == '\0') return AbortSetup();
-  if (toolkit_.CbGetSymbolValue(name, buffer, size) >= size) {
-    toolkit_.DoMsgBox("Buffer Overflow", "MS-Setup Error", MB_ICONSTOP);
-    return AbortSetup();
+std::string NimbrelSetup::WhatIsLeft() const {
+  const std::string destination = WithoutBackslash(destinationDirectory);
+  switch (stage_) {
+    case Stage::kNothingCopied: return kNothingInstalledText;
+    case Stage::kCopyUndone:
+      return Substitute(earlier_install_ ? kEarlierKeptText : kCopyUndoneText, destination);
+    case Stage::kCopyNotUndone: return Substitute(kCopyNotUndoneText, destination);
+    case Stage::kCopied: return Substitute(kCopiedText, destination);
   }
-  return true;
+  return kNothingInstalledText;
 }
 
 bool NimbrelSetup::ConfirmExit() {
@@ -267,36 +332,6 @@ bool NimbrelSetup::ConfirmExit() {
       default: break;
     }
   }
-}
-
-// The failure path: says once that setup did not complete, then ends. A failure on the way
-// ends at once.
-bool NimbrelSetup::AbortSetup() {
-  if (ended_) return false;
-  if (!aborting) {
-    aborting = true;
-    if (!CloseAllDialogs()) return false;
-    for (;;) {
-      DialogEvent event;
-      if (!RunDialog(400, "FInfo0DlgProc", 0, nullptr, event)) return false;
-      if (event == DialogEvent::kContinue || event == DialogEvent::kCancel) break;
-    }
-    if (!CloseDialogs(1)) return false;
-  }
-  return End();
-}
-
-bool NimbrelSetup::End() {
-  ShutDown();
-  ended_ = true;
-  return false;
-}
-
-void NimbrelSetup::ShutDown() {
-  if (ended_) return;
-  toolkit_.TerminateFrame();
-  toolkit_.TerminateInstall();
-  FreeRegistryLibrary();
 }
 
 }  // namespace setup

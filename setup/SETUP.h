@@ -1,27 +1,21 @@
-// nimbrel-setup's steps: start-up, welcome, destination, copying, program group, shut-down.
+// nimbrel-setup's steps: start-up, welcome, destination, copying, program group, the record
+// that lets Nimbrel be removed again, shut-down.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "setup/toolkit/operations.h"
+#include "setup/SESSION.h"
 
 namespace setup {
 
-// How the installer reads a dialog's event: by the sum of its first two characters.
-enum class DialogEvent { kContinue, kExit, kCancel, kBack, kOther };
-DialogEvent ClassifyEvent(const char* event);
-
 // The installer. Run goes through every step against the toolkit and returns the process
-// status, which is 0 in every outcome. Each step returns false once the run has ended (the
-// toolkit is shut down by then), and the caller then stops too.
-class NimbrelSetup {
+// status, which is 0 in every outcome.
+class NimbrelSetup : public SetupSession {
  public:
-  explicit NimbrelSetup(Toolkit& toolkit) : toolkit_(toolkit) {}
-  NimbrelSetup(const NimbrelSetup&) = delete;
-  NimbrelSetup& operator=(const NimbrelSetup&) = delete;
-  ~NimbrelSetup();
+  explicit NimbrelSetup(Toolkit& toolkit) : SetupSession(toolkit) {}
+  ~NimbrelSetup() override;
 
   int Run(const char* command_line);
 
@@ -31,6 +25,9 @@ class NimbrelSetup {
 
   // The library whose registry functions must be there; tests name a missing one.
   std::string registry_library_name = "ADVAPI32.DLL";
+  // The setup program copied beside Nimbrel for removing it later: this program, unless a
+  // test names another.
+  std::string setup_program_path;
 
  private:
   bool StartUp(const char* command_line);
@@ -43,29 +40,21 @@ class NimbrelSetup {
   bool BadPathNotice();
   bool CopyFiles();
   bool CreateProgramGroup();
-
-  bool RunDialog(int dialog_id, const char* procedure, int help_id, const char* help_procedure,
-                 DialogEvent& event, int event_buffer_size = kEventBufferSize);
-  bool CloseDialogs(int count);
-  bool CloseAllDialogs() { return CloseDialogs(-1); }
-  bool DrainMessageQueue();
-  bool ReadSymbol(const char* name, char* buffer, int size);
+  bool RecordInstallation();
+  bool RegisterForRemoval();
+  bool SetPacketCommands();
   bool ConfirmExit();
-  bool AbortSetup();
-  bool Check(bool succeeded) { return succeeded || AbortSetup(); }
-  bool End();
-  void ShutDown();
+  std::string WhatIsLeft() const override;
+  void ReleaseResources() override { FreeRegistryLibrary(); }
 
-  static constexpr int kEventBufferSize = 15;
-  static constexpr int kPathBufferSize = 255;
-
-  Toolkit& toolkit_;
   std::string sourceDirectory;
   std::string copySourceDirectory;
   std::string destinationDirectory;
   int frameHandle = 0;
-  bool aborting = false;
-  bool ended_ = false;
+  // How far the run got, for saying what a failure leaves.
+  enum class Stage { kNothingCopied, kCopyUndone, kCopyNotUndone, kCopied };
+  Stage stage_ = Stage::kNothingCopied;
+  bool earlier_install_ = false;
   HMODULE registry_library_ = nullptr;
   FARPROC registry_functions_[12] = {};
 };

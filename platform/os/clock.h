@@ -1,4 +1,5 @@
-// Wall-clock time in whole seconds, read through one function that tests can replace.
+// Wall-clock time in whole seconds, read through one function that tests can replace, and its
+// local calendar dates. Always 64 bits, whatever width the system's time_t has.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,12 @@ Seconds SystemNow();
 // The local calendar date of `time` (month and day from 1); false when the system cannot
 // represent it. Safe to call from any thread.
 bool LocalDate(Seconds time, int& year, int& month, int& day);
+
+// The moment local midnight begins the day `day` of month `month` of `year` (both from 1;
+// values out of range carry into the next unit, as mktime does). `date_year` is the year the
+// date comes to. False when the system cannot represent it. Safe to call from any thread.
+bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, Seconds& time,
+                   std::int64_t& date_year);
 
 // Replaces the clock; nullptr restores the system's. Returns the previous one.
 using ClockFunction = Seconds (*)();

@@ -38,6 +38,9 @@ bool MoveFileSyncedLater(const std::string& from, const std::string& to);
 bool SyncDirectory(const std::string& dir);
 // The directory part of `path` ("." for a bare name).
 std::string DirectoryOf(const std::string& path);
+// Whether `path` is taken in the current directory: it starts at no root (and on Win32 names
+// no drive).
+bool IsRelativePath(const std::string& path);
 // Moves the file `from` out of the way to the new name `to`, refused wherever deleting it
 // would be: a directory, a read-only file on Win32, a file in use. Never replaces `to`.
 bool MoveFileAside(const std::string& from, const std::string& to);

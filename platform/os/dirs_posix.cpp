@@ -106,6 +106,8 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool IsRelativePath(const std::string& path) { return path.empty() || path.front() != '/'; }
+
 bool MoveFileAside(const std::string& from, const std::string& to) {
   struct stat info;
   if (::lstat(from.c_str(), &info) != 0) return false;

@@ -72,6 +72,11 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, path[separator] == ':' ? separator + 1 : separator);
 }
 
+bool IsRelativePath(const std::string& path) {
+  if (!path.empty() && (path[0] == '\\' || path[0] == '/')) return false;
+  return path.size() < 2 || path[1] != ':';
+}
+
 bool MoveFileAside(const std::string& from, const std::string& to) {
   const DWORD attributes = ::GetFileAttributesA(from.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;

@@ -45,4 +45,11 @@ bool SetReadOnly(const std::string& path, bool read_only) {
   return ::chmod(path.c_str(), mode & 07777) == 0;
 }
 
+bool GetModifiedTime(const std::string& path, std::int64_t& seconds) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return false;
+  seconds = static_cast<std::int64_t>(info.st_mtime);
+  return true;
+}
+
 }  // namespace os

@@ -42,4 +42,16 @@ bool SetReadOnly(const std::string& path, bool read_only) {
   return ::SetFileAttributesA(path.c_str(), changed) != 0;
 }
 
+bool GetModifiedTime(const std::string& path, std::int64_t& seconds) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  // Hundreds of nanoseconds since 1601-01-01, which lies this many seconds before 1970.
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+      data.ftLastWriteTime.dwLowDateTime;
+  seconds = static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970;
+  return true;
+}
+
 }  // namespace os

@@ -26,8 +26,10 @@ constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFFu;
 
 // Starts `command_line` as a process of its own in the current directory, with the caller's
 // environment. On Win32 the line goes to the system unchanged and the command gets a console of
-// its own; on POSIX it is split into words by SplitCommandLine and started directly, with no
-// shell. `will_wait` says whether WaitForProcess follows; on POSIX a command that is not waited
+// its own; it runs in the program's job, which ends it (and what it started) when the program
+// ends, also when the program is killed. On POSIX it is split into words by SplitCommandLine and
+// started directly, with no shell; on Linux a command that is waited for ends when the program
+// does. `will_wait` says whether WaitForProcess follows; on POSIX a command that is not waited
 // for runs detached, so it never lingers as a zombie. False with LastError() when the program
 // cannot be started.
 bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandles& handles);
@@ -55,5 +57,27 @@ std::string QuoteCommandArgument(const std::string& word);
 // double quotes; 2n backslashes before a quote give n and the quote opens or closes; 2n+1 give
 // n and a literal quote; other backslashes are literal.
 std::vector<std::string> SplitCommandLine(const std::string& command_line);
+
+// How often the interpreter of batch files expands the percent signs of an argument: once as it
+// reads its own command line (cmd.exe's), or once more as the batch file uses it (Wine's cmd.exe
+// expands a substituted %1 again).
+enum class BatchExpansions { kOnce, kTwice };
+// One word of the command line of a batch file, which cmd.exe runs: `word` reaches the batch
+// file's %1 as its text, quoted when it holds anything but letters, digits and #$*+-./:?@\_ ,
+// so that & | < > ^ ( ) , ; = and blanks stay text; each % is escaped for the expansions
+// `expansions` names (by the substring of CD that is always empty, as in %%cd:~,%), so that no
+// variable is expanded in its place. Inside the quotes the C run time's rules still hold for
+// the program the batch file hands the word to.
+std::string QuoteBatchArgument(const std::string& word, BatchExpansions expansions);
+// Whether `program` (a file name or path) names a batch file: it ends in .bat or .cmd.
+bool HasBatchExtension(const std::string& program);
+// Whether the program that `command` starts, found as the system finds it, is a batch file;
+// `expansions` then says how its interpreter treats percent signs. Always false on POSIX, which
+// runs no batch files.
+bool RunsBatchFile(const std::string& command, BatchExpansions& expansions);
+// `command` (a configured command line) followed by `words`, each one word for the program it
+// runs: quoted for cmd.exe when that program is a batch file, by the C run time's rules
+// otherwise. On POSIX, which runs no batch files, always the latter.
+std::string CommandLineWith(const std::string& command, const std::vector<std::string>& words);
 
 }  // namespace os

@@ -1,6 +1,9 @@
 // Processes on POSIX: the command line split into words and started with fork and exec, no shell.
 #include <fcntl.h>
 #include <sched.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,19 @@
 namespace os {
 
 namespace {
+
+// In the child of a command that is waited for: on Linux it is to end with the program, as
+// on Win32, so that a killed program leaves no archiver behind. (The system watches the thread
+// that started the command, which waits for it.) The parent may have ended before the wish was
+// made.
+void EndWithParent(pid_t parent) {
+#ifdef __linux__
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+#else
+  (void)parent;
+#endif
+}
 
 // In the child: becomes the command, or sends exec's error through `report` and ends.
 [[noreturn]] void ExecOrReport(char* const argv[], int report) {
@@ -65,13 +81,14 @@ bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandle
     errno = ENOENT;
     return false;
   }
-  // Everything the child needs is made before fork: only exec and _exit run after it.
+  // Everything the child needs is made before fork: only system calls run after it.
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) {
     const int error = errno;
@@ -82,7 +99,10 @@ bool StartProcess(const std::string& command_line, bool will_wait, ProcessHandle
   }
   if (child == 0) {
     ::close(report[0]);
-    if (will_wait) ExecOrReport(argv.data(), report[1]);
+    if (will_wait) {
+      EndWithParent(parent);
+      ExecOrReport(argv.data(), report[1]);
+    }
     DetachAndExec(argv.data(), report[1]);
   }
   ::close(report[1]);
@@ -168,6 +188,8 @@ bool CloseProcessHandle(ProcessHandles& handles) {
   handles.process = 0;
   return true;
 }
+
+bool RunsBatchFile(const std::string&, BatchExpansions&) { return false; }
 
 void YieldTimeSlice() { ::sched_yield(); }
 

@@ -60,12 +60,14 @@ int App::Run() {
 void App::ProcessMessage(MSG& msg) {
   if (PreTranslateMessage(msg)) return;
   ::TranslateMessage(&msg);
-  ::DispatchMessageA(&msg);
+  ::DispatchMessageW(&msg);
 }
 
 bool App::PumpWaitingMessages() {
+  // Messages are taken as Unicode, so that a character typed in any script reaches a control
+  // whole: taken as ANSI, what the ANSI code page lacks would turn into a question mark.
   MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       exit_code_ = static_cast<int>(msg.wParam);
       quit_received_ = true;
@@ -80,20 +82,12 @@ bool App::PumpWaitingMessages() {
 void App::DoIdleWork() {
   MSG msg;
   for (long count = 0; OnIdle(count); ++count) {
-    if (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+    if (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
   }
 }
 
 bool App::PreTranslateMessage(MSG& msg) {
-  if (help_mode_ && HandleHelpModeMessage(msg)) return true;
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && ::GetKeyState(VK_CONTROL) >= 0 &&
-      ::GetKeyState(VK_MENU) >= 0) {
-    if (::GetKeyState(VK_SHIFT) < 0)
-      EnterHelpMode();
-    else
-      OnHelp();
-    return true;
-  }
+  if (HandleHelpKeys(msg)) return true;
   for (HWND at = msg.hwnd; at != nullptr; at = ::GetParent(at)) {
     Window* window = Window::FromHandle(at);
     if (window != nullptr && window->PreTranslateMessage(msg)) return true;

@@ -128,7 +128,11 @@ class App : public CObject {
 
  private:
   static int BoxRoutine(void* self, const std::string& text, unsigned type, unsigned help_id);
+  // F1, Shift+F1 and help mode in the message loop; true when `msg` was taken.
+  bool HandleHelpKeys(const MSG& msg);
   bool HandleHelpModeMessage(const MSG& msg);
+  // Takes the help-key message that the system makes of the F1 key just answered.
+  void TakeHelpKeyMessage();
   void AnswerHelpClick(const MSG& msg);
   void ShowHelpModePrompt(bool on);
 
@@ -150,6 +154,8 @@ class App : public CObject {
   HCURSOR cursor_before_wait_ = nullptr;
   bool help_mode_ = false;
   HWND help_capture_ = nullptr;
+  // An F1 was answered and the system's help-key message for it is still to come.
+  bool help_key_answered_ = false;
 };
 
 // The program's start, as its WinMain runs it: InitInstance, then Run, or ExitInstance alone

@@ -10,6 +10,10 @@
 namespace win {
 namespace {
 
+// WM_KEYF1, which the headers leave out: the system posts it for a real F1 key-down, and the
+// default window procedure turns it into WM_HELP. A key posted as a message brings none.
+constexpr UINT kMsgHelpKey = 0x004D;
+
 HCURSOR HelpCursor() { return ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HELP)); }
 
 bool IsMouseClick(UINT message) {
@@ -128,6 +132,34 @@ void App::LeaveHelpMode() {
   if (help_capture_ != nullptr && ::GetCapture() == help_capture_) ::ReleaseCapture();
   help_capture_ = nullptr;
   ShowHelpModePrompt(false);
+}
+
+bool App::HandleHelpKeys(const MSG& msg) {
+  // The F1 answered at its key-down asks no second time, and Shift+F1 waits for the click.
+  if (msg.message == kMsgHelpKey && help_key_answered_) {
+    help_key_answered_ = false;
+    return true;
+  }
+  // The help-key message comes before the key's release; a key without one clears the wait.
+  if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) help_key_answered_ = false;
+  const bool help_key = msg.message == WM_KEYDOWN && msg.wParam == VK_F1;
+  if (help_mode_ && HandleHelpModeMessage(msg)) {
+    if (help_key) TakeHelpKeyMessage();
+    return true;
+  }
+  if (!help_key || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) return false;
+  TakeHelpKeyMessage();
+  if (::GetKeyState(VK_SHIFT) < 0)
+    EnterHelpMode();
+  else
+    OnHelp();
+  return true;
+}
+
+void App::TakeHelpKeyMessage() {
+  // Usually it waits already; one that comes later is dropped by the message loop.
+  MSG waiting;
+  help_key_answered_ = !::PeekMessageW(&waiting, nullptr, kMsgHelpKey, kMsgHelpKey, PM_REMOVE);
 }
 
 bool App::HandleHelpModeMessage(const MSG& msg) {

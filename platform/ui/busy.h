@@ -1,7 +1,8 @@
 // Operations during which no frame may close: a document being opened, saved or closed, the
-// program being closed. A close request that comes meanwhile, from inside one of the
-// operation's message boxes, would pull the document away from under it; it is remembered
-// instead and made again once the last operation has returned.
+// program being closed, a feedback report being delivered. A close request that comes
+// meanwhile, from inside one of the operation's message boxes or dialogs, would pull the
+// document or the dialog away from under it; it is remembered instead and made again once the
+// last operation has returned.
 #pragma once
 
 #include <windows.h>

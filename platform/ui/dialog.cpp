@@ -96,11 +96,11 @@ HWND OwnerWindowFor(Window* parent, bool for_modal) {
 
 bool RunModalLoop(HWND window, const std::function<bool()>& ended) {
   App* app = App::Current();
-  MSG msg;
+  MSG msg;  // taken as Unicode, as the application's loop takes them
   while (!ended()) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (app != nullptr) app->DoIdleWork();
-      if (!ended() && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
+      if (!ended() && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
       continue;
     }
     if (msg.message == WM_QUIT) {
@@ -114,7 +114,7 @@ bool RunModalLoop(HWND window, const std::function<bool()>& ended) {
     Window* object = Window::FromHandle(window);
     if (object == nullptr || !object->PreTranslateMessage(msg)) {
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
     }
   }
   return true;
@@ -127,15 +127,16 @@ void CenterInWorkArea(HWND hwnd) {
 
 Dialog::Dialog(UINT template_id, Window* parent) : template_id_(template_id), parent_(parent) {}
 
+// Dialogs are Unicode windows, so that their controls hold text in every script.
 bool Dialog::Create(Window* parent) {
-  HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
+  HWND hwnd = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id_),
                                    OwnerWindowFor(parent, false), DialogProcedure,
                                    reinterpret_cast<LPARAM>(this));
   return hwnd != nullptr;
 }
 
 bool Dialog::CreateChild(HWND parent, UINT id) {
-  HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
+  HWND hwnd = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id_),
                                    parent, DialogProcedure, reinterpret_cast<LPARAM>(this));
   if (hwnd == nullptr) return false;
   ::SetWindowLongPtrA(hwnd, GWLP_ID, static_cast<LONG_PTR>(id));
@@ -147,7 +148,7 @@ INT_PTR Dialog::DoModal() {
   running_modal_ = true;
   ended_ = false;
   result_ = -1;
-  HWND hwnd = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_),
+  HWND hwnd = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id_),
                                    owner, DialogProcedure, reinterpret_cast<LPARAM>(this));
   if (hwnd == nullptr) {
     running_modal_ = false;
@@ -203,7 +204,7 @@ void Dialog::OnOK() {
 void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 
 bool Dialog::PreTranslateMessage(MSG& msg) {
-  return hwnd() != nullptr && ::IsDialogMessageA(hwnd(), &msg) != FALSE;
+  return hwnd() != nullptr && ::IsDialogMessageW(hwnd(), &msg) != FALSE;
 }
 
 bool Dialog::OnCommand(UINT id, UINT code, HWND) {

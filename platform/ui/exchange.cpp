@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/strings.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/widetext.h"
 #include "resources/messages.h"
 
 namespace win {
@@ -73,6 +74,14 @@ void DataExchange::Text(int control_id, std::string& value) {
     ::SetWindowTextA(Control(control_id), value.c_str());
 }
 
+void DataExchange::Text(int control_id, std::u16string& value) {
+  if (failed_) return;
+  if (saving_)
+    value = WideWindowText(Control(control_id));
+  else
+    ::SetWindowTextW(Control(control_id), WideChars(value));
+}
+
 void DataExchange::Integer(int control_id, std::int32_t& value) {
   if (failed_) return;
   if (!saving_) {
@@ -93,6 +102,11 @@ void DataExchange::IntegerRange(int control_id, std::int32_t value, std::int32_t
   const std::string text = FillTemplate(LoadStringResource(MSG_ENTER_INTEGER_RANGE),
                                         std::to_string(minimum), std::to_string(maximum));
   Refuse(control_id, text, MSG_ENTER_INTEGER_RANGE);
+}
+
+void DataExchange::RefuseIf(bool refused, int control_id, unsigned message_id) {
+  if (failed_ || !saving_ || !refused) return;
+  Refuse(control_id, LoadStringResource(message_id), message_id);
 }
 
 void DataExchange::Check(int control_id, int& value) {

@@ -24,10 +24,15 @@ class DataExchange {
 
   // An edit control's text.
   void Text(int control_id, std::string& value);
+  // The same as UTF-16, for a text in any script.
+  void Text(int control_id, std::u16string& value);
   // An edit control's text as a decimal integer.
   void Integer(int control_id, std::int32_t& value);
   // When saving, `value` must lie in [minimum, maximum]; nothing happens towards the controls.
   void IntegerRange(int control_id, std::int32_t value, std::int32_t minimum, std::int32_t maximum);
+  // When saving and `refused` holds, the control's value is refused with the message
+  // `message_id`, as a bad number is.
+  void RefuseIf(bool refused, int control_id, unsigned message_id);
   // A check box: 0 clear, 1 checked, 2 indeterminate.
   void Check(int control_id, int& value);
   // A drop-down list's selected index, -1 for none.

@@ -216,14 +216,15 @@ void MdiFrame::UpdateCommandStates(HMENU popup) {
 bool MdiFrame::PreTranslateMessage(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   if (client_ != nullptr && ::TranslateMDISysAccel(client_, &msg)) return true;
-  return accelerators_ != nullptr && ::TranslateAcceleratorA(hwnd(), accelerators_, &msg) != 0;
+  return accelerators_ != nullptr && ::TranslateAcceleratorW(hwnd(), accelerators_, &msg) != 0;
 }
 
 bool MdiFrame::OnClose() {
   BusyOperation busy;
   App* app = App::Current();
+  if (app != nullptr && !app->SaveAllModified()) return true;
+  OnClosing();
   if (app != nullptr) {
-    if (!app->SaveAllModified()) return true;
     app->CloseAllDocuments();
     app->SaveStdProfileSettings();
   }

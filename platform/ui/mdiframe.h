@@ -72,7 +72,10 @@ class MdiFrame : public Window {
 
   bool PreTranslateMessage(MSG& msg) override;
   int OnCreate(CREATESTRUCTA* create) override;
+  // The save questions, then OnClosing, then the documents close and the frame goes.
   bool OnClose() override;
+  // The close goes ahead: every save question has been answered and none was cancelled.
+  virtual void OnClosing() {}
   // Logging off or shutting down: the query asks the save questions as a close would (false
   // when the user cancels); the end, when the session ends, closes the documents and stores
   // the recent files without asking again.

@@ -1,20 +1,19 @@
-// Copying the copy list: sizes first, then each file through a temporary name, with the gauge.
+// Copying the copy list: sizes first, then every file beside its place with the gauge, then all
+// of them into their places together.
 #include "setup/toolkit/copylist.h"
 
-#include <commctrl.h>
+#include <cctype>
+#include <cstdint>
 
-#include "setup/toolkit/dialogs.h"
 #include "setup/toolkit/operations.h"
 #include "setup/toolkit/resource_ids.h"
+#include "setup/toolkit/staging.h"
 #include "setup/toolkit/texts.h"
 
 namespace setup {
 namespace {
 
 const DWORD kChunkSize = 64 * 1024;
-const int kGaugeSteps = 1000;
-
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
 bool FileSize(const std::string& path, std::uint64_t& size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -22,6 +21,15 @@ bool FileSize(const std::string& path, std::uint64_t& size) {
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
   size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
+bool SamePath(const std::string& one, const std::string& other) {
+  if (one.size() != other.size()) return false;
+  for (std::size_t i = 0; i < one.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(one[i])) !=
+        std::tolower(static_cast<unsigned char>(other[i])))
+      return false;
   return true;
 }
 
@@ -44,111 +52,78 @@ class Handle {
   HANDLE handle_;
 };
 
-}  // namespace
-
-// The gauge and the billboards during one copy.
-class CopyProgress {
- public:
-  CopyProgress(const CopyList& list, HWND frame, std::uint64_t total)
-      : list_(list), frame_(frame), total_(total > 0 ? total : 1) {}
-  CopyProgress(const CopyProgress&) = delete;
-  CopyProgress& operator=(const CopyProgress&) = delete;
-  ~CopyProgress();
-
-  void Show();
-  void StartFile(const std::string& name);
-  // Counts `bytes` more as copied and lets the windows paint; false when asked to quit.
-  bool Advance(std::uint64_t bytes);
-  HWND window() const { return gauge_ != nullptr ? gauge_ : frame_; }
-
- private:
-  void ShowBillboardFor(double share);
-
-  const CopyList& list_;
-  HWND frame_;
-  std::uint64_t total_;
-  std::uint64_t done_ = 0;
-  HWND gauge_ = nullptr;
-  HWND billboard_ = nullptr;
-  std::size_t billboard_index_ = SIZE_MAX;
+// What went wrong with one file: the result, the path to name and the failed call's code.
+struct CopyFailure {
+  int result = kCopyDone;
+  std::string path;
+  DWORD error = 0;
+  UINT text = 0;
 };
 
-CopyProgress::~CopyProgress() {
-  if (billboard_ != nullptr) ::DestroyWindow(billboard_);
-  if (gauge_ != nullptr) ::DestroyWindow(gauge_);
-  if (frame_ != nullptr) ::EnableWindow(frame_, TRUE);
+CopyFailure Failed(int result, UINT text, const std::string& path, DWORD error) {
+  return {result, path, error, text};
 }
 
-void CopyProgress::Show() {
-  if (frame_ != nullptr) ::EnableWindow(frame_, FALSE);
-  ShowBillboardFor(0);
-  gauge_ = Dialogs::CreateModeless(frame_, IDD_GAUGE);
-  if (gauge_ == nullptr) return;
-  POINT place = list_.gauge_position_;
-  if (frame_ != nullptr) ::ClientToScreen(frame_, &place);
-  ::SetWindowPos(gauge_, HWND_TOP, place.x, place.y, 0, 0, SWP_NOSIZE);
-  ::SendDlgItemMessageA(gauge_, IDC_GAUGE_BAR, PBM_SETRANGE32, 0, kGaugeSteps);
-  ::ShowWindow(gauge_, SW_SHOWNA);
-  Advance(0);
-}
-
-void CopyProgress::StartFile(const std::string& name) {
-  if (gauge_ == nullptr) return;
-  ::SetDlgItemTextA(gauge_, IDC_GAUGE_FILE, FormatText(IDS_GAUGE_COPYING, name).c_str());
-}
-
-bool CopyProgress::Advance(std::uint64_t bytes) {
-  done_ += bytes;
-  const double share = static_cast<double>(done_) / static_cast<double>(total_);
-  ShowBillboardFor(share);
-  if (gauge_ != nullptr) {
-    ::SendDlgItemMessageA(gauge_, IDC_GAUGE_BAR, PBM_SETPOS,
-                          static_cast<WPARAM>(share * kGaugeSteps), 0);
-    const std::string percent = std::to_string(static_cast<int>(share * 100)) + "%";
-    ::SetDlgItemTextA(gauge_, IDC_GAUGE_PERCENT, percent.c_str());
+// Copies the bytes of `source` into a new file at `path`, with its time, flushed to the disk.
+CopyFailure CopyBytes(const CopyEntry& entry, HANDLE source, const std::string& path,
+                      CopyProgress& progress) {
+  Handle target(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!target.valid())
+    return Failed(kCopyCannotWrite, IDS_COPY_CANNOT_WRITE, entry.destination, ::GetLastError());
+  static char chunk[kChunkSize];
+  for (;;) {
+    DWORD read = 0;
+    if (!::ReadFile(source, chunk, kChunkSize, &read, nullptr))
+      return Failed(kCopyCannotRead, IDS_COPY_CANNOT_READ, entry.source, ::GetLastError());
+    if (read == 0) break;
+    DWORD error = 0;
+    if (!WriteAll(target.get(), chunk, read, error))
+      return Failed(kCopyCannotWrite, IDS_COPY_CANNOT_WRITE, entry.destination, error);
+    if (!progress.Advance(read)) return Failed(kCopyInterrupted, 0, entry.destination, 0);
   }
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return false;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+  FILETIME written_at;
+  if (::GetFileTime(source, nullptr, nullptr, &written_at))
+    ::SetFileTime(target.get(), nullptr, nullptr, &written_at);
+  // On the disk before it takes its place: a copy that reports success must be whole.
+  if (!::FlushFileBuffers(target.get()) || !target.Close())
+    return Failed(kCopyCannotWrite, IDS_COPY_CANNOT_WRITE, entry.destination, ::GetLastError());
+  return {};
+}
+
+// Writes one file whole beside its place.
+CopyFailure StageOneFile(const CopyEntry& entry, StagedCopy& staged, CopyProgress& progress) {
+  const std::string directory = DirectoryOf(entry.destination);
+  DWORD error = 0;
+  if (!staged.MakeDirectories(directory, error))
+    return Failed(kCopyCannotWrite, IDS_COPY_CANNOT_MAKE_DIRECTORY, directory, error);
+  const DWORD attributes = ::GetFileAttributesA(entry.destination.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Failed(kCopyCannotWrite, IDS_COPY_CANNOT_WRITE, entry.destination, ERROR_ALREADY_EXISTS);
+  // A file the user made read-only is one that setup must not replace behind their back.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return Failed(kCopyCannotWrite, IDS_COPY_READ_ONLY, entry.destination, 0);
+  Handle source(::CreateFileA(entry.source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!source.valid())
+    return Failed(kCopyCannotRead, IDS_COPY_CANNOT_READ, entry.source, ::GetLastError());
+  progress.StartFile(NameOf(entry.destination));
+  const std::string path = NewFilePath(entry.destination);
+  const CopyFailure failure = CopyBytes(entry, source.get(), path, progress);
+  if (failure.result != kCopyDone) {
+    RemoveFile(path);
+    return failure;
   }
-  return true;
+  staged.AddStaged(entry.destination);
+  return {};
 }
 
-// Each billboard takes its share of the copy by its ticks.
-void CopyProgress::ShowBillboardFor(double share) {
-  int all_ticks = 0;
-  for (const auto& billboard : list_.billboards_) all_ticks += billboard.ticks;
-  if (all_ticks <= 0) return;
-  std::size_t index = 0;
-  for (int ticks = list_.billboards_[0].ticks;
-       index + 1 < list_.billboards_.size() && share * all_ticks >= ticks;
-       ticks += list_.billboards_[++index].ticks) {
-  }
-  if (index == billboard_index_) return;
-  if (billboard_ != nullptr) ::DestroyWindow(billboard_);
-  billboard_ = Dialogs::CreateModeless(frame_, list_.billboards_[index].dialog_id);
-  billboard_index_ = index;
-  if (billboard_ != nullptr) ::ShowWindow(billboard_, SW_SHOWNA);
+void Report(HWND owner, const CopyFailure& failure) {
+  if (failure.text == 0) return;
+  ShowSetupError(owner, FormatText(failure.text, failure.path, SystemErrorText(failure.error)));
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool MakeDirectories(const std::string& directory) {
-  if (directory.empty() || directory.back() == ':') return true;
-  const DWORD attributes = ::GetFileAttributesA(directory.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (!MakeDirectories(DirectoryOf(directory))) return false;
-  return ::CreateDirectoryA(directory.c_str(), nullptr) != FALSE ||
-         ::GetLastError() == ERROR_ALREADY_EXISTS;
-}
+}  // namespace
 
 bool CopyList::AddSection(const Inf& inf, const std::string& section,
                           const std::string& source_directory,
@@ -156,7 +131,16 @@ bool CopyList::AddSection(const Inf& inf, const std::string& section,
   const std::vector<std::string>* files = inf.Section(section);
   if (files == nullptr) return false;
   for (const std::string& file : *files)
-    entries_.push_back({source_directory + file, destination_directory + file});
+    AddFile(source_directory + file, destination_directory + file);
+  return true;
+}
+
+// A place is filled once: a file listed again keeps its first source.
+bool CopyList::AddFile(const std::string& source, const std::string& destination) {
+  if (source.empty() || destination.empty()) return false;
+  for (const CopyEntry& entry : entries_)
+    if (SamePath(entry.destination, destination)) return true;
+  entries_.push_back({source, destination});
   return true;
 }
 
@@ -168,80 +152,8 @@ bool CopyList::AddBillboard(int dialog_id, int ticks) {
   return true;
 }
 
-namespace {
-
-// Copies one file through a temporary file beside its place; says what failed, if anything.
-int CopyOneFile(const CopyEntry& entry, CopyProgress& progress) {
-  const std::string directory = DirectoryOf(entry.destination);
-  if (!MakeDirectories(directory)) {
-    ShowSetupError(progress.window(), FormatText(IDS_COPY_CANNOT_MAKE_DIRECTORY, directory,
-                                                 SystemErrorText(::GetLastError())));
-    return kCopyCannotWrite;
-  }
-  Handle source(::CreateFileA(entry.source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!source.valid()) {
-    ShowSetupError(progress.window(), FormatText(IDS_COPY_CANNOT_READ, entry.source,
-                                                 SystemErrorText(::GetLastError())));
-    return kCopyCannotRead;
-  }
-  char temp_path[MAX_PATH];
-  if (::GetTempFileNameA(directory.c_str(), "nst", 0, temp_path) == 0) {
-    ShowSetupError(progress.window(), FormatText(IDS_COPY_CANNOT_WRITE, entry.destination,
-                                                 SystemErrorText(::GetLastError())));
-    return kCopyCannotWrite;
-  }
-  progress.StartFile(NameOf(entry.destination));
-  int result = kCopyDone;
-  DWORD error = 0;
-  {
-    Handle temp(::CreateFileA(temp_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    static char chunk[kChunkSize];
-    DWORD read = 0;
-    if (!temp.valid()) result = kCopyCannotWrite;
-    while (result == kCopyDone) {
-      if (!::ReadFile(source.get(), chunk, kChunkSize, &read, nullptr)) {
-        result = kCopyCannotRead;
-        break;
-      }
-      if (read == 0) break;
-      DWORD written = 0;
-      if (!::WriteFile(temp.get(), chunk, read, &written, nullptr) || written != read) {
-        result = kCopyCannotWrite;
-        break;
-      }
-      if (!progress.Advance(read)) result = kCopyInterrupted;
-    }
-    FILETIME written_at;
-    if (result == kCopyDone && ::GetFileTime(source.get(), nullptr, nullptr, &written_at))
-      ::SetFileTime(temp.get(), nullptr, nullptr, &written_at);
-    error = ::GetLastError();
-    if (result == kCopyDone && !temp.Close()) {
-      result = kCopyCannotWrite;
-      error = ::GetLastError();
-    }
-  }
-  if (result == kCopyDone &&
-      !::MoveFileExA(temp_path, entry.destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    result = kCopyCannotWrite;
-    error = ::GetLastError();
-  }
-  if (result != kCopyDone) {
-    ::DeleteFileA(temp_path);
-    if (result != kCopyInterrupted)
-      ShowSetupError(
-          progress.window(),
-          FormatText(result == kCopyCannotRead ? IDS_COPY_CANNOT_READ : IDS_COPY_CANNOT_WRITE,
-                     result == kCopyCannotRead ? entry.source : entry.destination,
-                     SystemErrorText(error)));
-  }
-  return result;
-}
-
-}  // namespace
-
 int CopyList::Copy(HWND frame) {
+  copied_.clear();
   std::uint64_t total = 0;
   for (const CopyEntry& entry : entries_) {
     std::uint64_t size = 0;
@@ -252,17 +164,34 @@ int CopyList::Copy(HWND frame) {
     }
     total += size;
   }
-  int result = kCopyDone;
+  for (const CopyEntry& entry : entries_) ClearLeftovers(entry.destination);
+  StagedCopy staged;
+  CopyFailure failure;
+  std::string not_restored;
+  bool restored = true;
   {
-    CopyProgress progress(*this, frame, total);
+    CopyProgress progress(billboards_, gauge_position_, frame, total);
     progress.Show();
     for (const CopyEntry& entry : entries_) {
-      result = CopyOneFile(entry, progress);
-      if (result != kCopyDone) break;
+      failure = StageOneFile(entry, staged, progress);
+      if (failure.result != kCopyDone) break;
+    }
+    if (failure.result == kCopyDone && !staged.PlaceAll(failure.path, failure.error)) {
+      failure.result = kCopyCannotWrite;
+      failure.text = IDS_COPY_CANNOT_WRITE;
+    }
+    if (failure.result != kCopyDone) {
+      Report(progress.window(), failure);
+      restored = staged.RollBack(not_restored);
+      if (!restored)
+        ShowSetupError(progress.window(), FormatText(IDS_COPY_NOT_RESTORED, not_restored));
     }
   }
   billboards_.clear();
-  return result;
+  if (failure.result != kCopyDone) return restored ? failure.result : kCopyNotRestored;
+  staged.Finish();
+  for (const CopyEntry& entry : entries_) copied_.push_back(entry.destination);
+  return kCopyDone;
 }
 
 }  // namespace setup

@@ -20,7 +20,11 @@ const ProcedureName kProcedures[] = {
     {"FInfoDlgProc", DialogKind::kInformation},  {"FInfo0DlgProc", DialogKind::kInformation},
     {"FQuitDlgProc", DialogKind::kInformation},  {"FEditDlgProc", DialogKind::kEdit},
     {"FModelessDlgProc", DialogKind::kModeless}, {"FHelpDlgProc", DialogKind::kHelp},
+    {"FCheckDlgProc", DialogKind::kCheck},
 };
+
+const char kCheckedWord[] = "ON";
+const char kUncheckedWord[] = "OFF";
 
 // A button's answer, as the installer reads it; null for a button that answers nothing.
 const char* EventOfButton(int button) {
@@ -52,6 +56,40 @@ void FocusDirectory(HWND dialog, const std::string& focus) {
     ::SendMessageA(edit, EM_SETSEL, 0, -1);
 }
 
+// Check boxes from IDC_CHECK_FIRST on, each set by the next word of `states`: "ON" ticks it.
+void SetChecks(HWND dialog, const std::string& states) {
+  std::size_t start = 0;
+  for (int id = IDC_CHECK_FIRST; ::GetDlgItem(dialog, id) != nullptr; ++id) {
+    const std::size_t comma = states.find(',', start);
+    const std::string word =
+        start < states.size() ? states.substr(start, comma - start) : std::string();
+    ::CheckDlgButton(dialog, id, word == kCheckedWord ? BST_CHECKED : BST_UNCHECKED);
+    start = comma == std::string::npos ? states.size() : comma + 1;
+  }
+}
+
+std::string Checks(HWND dialog) {
+  std::string states;
+  for (int id = IDC_CHECK_FIRST; ::GetDlgItem(dialog, id) != nullptr; ++id) {
+    if (!states.empty()) states += ',';
+    states += ::IsDlgButtonChecked(dialog, id) == BST_CHECKED ? kCheckedWord : kUncheckedWord;
+  }
+  return states;
+}
+
+// Where a dialog over `owner` is centred.
+RECT PlacingArea(HWND owner) {
+  RECT area;
+  if (owner != nullptr && (::GetWindowLongA(owner, GWL_STYLE) & WS_MAXIMIZE)) {
+    MONITORINFO monitor = {sizeof monitor, {}, {}, 0};
+    if (::GetMonitorInfoA(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor))
+      return monitor.rcWork;
+  }
+  if (owner == nullptr || !::GetWindowRect(owner, &area))
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
 }  // namespace
 
 DialogKind KindOfProcedure(const char* procedure) {
@@ -62,9 +100,7 @@ DialogKind KindOfProcedure(const char* procedure) {
 }
 
 void PlaceOver(HWND window, HWND owner, double height_share) {
-  RECT area;
-  if (owner == nullptr || !::GetWindowRect(owner, &area))
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const RECT area = PlacingArea(owner);
   RECT own;
   ::GetWindowRect(window, &own);
   const int width = own.right - own.left;
@@ -159,6 +195,11 @@ void Dialogs::Initialise(Shown& shown) {
             shown.kind == DialogKind::kModeless ? 0.6 : 0.5);
   if (HWND help = ::GetDlgItem(shown.hwnd, IDC_HELP_BUTTON); help != nullptr && shown.help_id == 0)
     ::ShowWindow(help, SW_HIDE);
+  // A dialog whose words depend on the moment shows what the installer put in "InfoText".
+  if (const std::string info = symbols_.Value("InfoText");
+      !info.empty() && ::GetDlgItem(shown.hwnd, IDC_INFO_TEXT) != nullptr)
+    ::SetDlgItemTextA(shown.hwnd, IDC_INFO_TEXT, info.c_str());
+  if (shown.kind == DialogKind::kCheck) SetChecks(shown.hwnd, symbols_.Value("CheckItemsIn"));
   if (shown.kind != DialogKind::kEdit) return;
   ::SendDlgItemMessageA(shown.hwnd, IDC_DIRECTORY, EM_LIMITTEXT, kLongestDirectoryText, 0);
   ::SetDlgItemTextA(shown.hwnd, IDC_DIRECTORY, symbols_.Value("EditTextIn").c_str());
@@ -174,6 +215,7 @@ void Dialogs::Answer(Shown& shown, int button) {
   const char* event = EventOfButton(button);
   if (event == nullptr || shown.answered || shown.kind == DialogKind::kModeless) return;
   if (shown.kind == DialogKind::kEdit) symbols_.Set("EditTextOut", DirectoryText(shown.hwnd));
+  if (shown.kind == DialogKind::kCheck) symbols_.Set("CheckItemsOut", Checks(shown.hwnd));
   symbols_.Set(kEventSymbol, event);
   shown.answered = true;
 }

@@ -16,6 +16,7 @@ namespace setup {
 enum class DialogKind {
   kInformation,  // buttons answer Continue, Exit, Back or Cancel; Help shows the help dialog
   kEdit,         // the same, with an edit field from "EditTextIn" read back into "EditTextOut"
+  kCheck,        // the same, with check boxes from "CheckItemsIn" read back into "CheckItemsOut"
   kModeless,     // shown and left up while the installer goes on
   kHelp,         // the help dialog of another dialog
   kUnknown,
@@ -65,7 +66,8 @@ class Dialogs {
 };
 
 // Places `window` over `owner`: centred across, with its middle at `height_share` of the way
-// down.
+// down. Over the maximized frame that is the work area of the frame's screen, whether or not
+// the frame has finished growing to it, so that every dialog of setup takes the same place.
 void PlaceOver(HWND window, HWND owner, double height_share = 0.5);
 
 }  // namespace setup

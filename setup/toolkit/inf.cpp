@@ -23,12 +23,12 @@ std::string Lower(std::string text) {
 }  // namespace
 
 bool IsSafeRelativePath(const std::string& path) {
-  if (path.empty() || path.front() == '\\' || path.back() == '\\') return false;
-  // Each part is checked as the last part of a directory on a drive would be.
+  // Every part, the first, the last and any between two backslashes, must be a name: so no
+  // leading, trailing or doubled backslash, no drive and no "." or "..".
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = path.find('\\', start);
-    if (!IsUsableDirectory("C:\\" + path.substr(start, end - start))) return false;
+    if (!IsUsableName(path.substr(start, end - start))) return false;
     if (end == std::string::npos) return true;
     start = end + 1;
   }

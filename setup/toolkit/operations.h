@@ -13,6 +13,7 @@ enum CopyResult : int {
   kCopyCannotRead = 3,     // a listed file could not be read
   kCopyCannotWrite = 4,    // the destination could not be made or written
   kCopyInterrupted = 5,    // the program was asked to quit while copying
+  kCopyNotRestored = 6,    // it failed, and a file it replaced could not be put back
 };
 
 // Every operation whose name begins with F returns whether it succeeded.
@@ -58,6 +59,34 @@ class Toolkit {
   virtual bool FShowProgManGroup(const char* group, const char* show_command, int options) = 0;
   virtual bool FCreateProgManItem(const char* group, const char* item, const char* command,
                                   int options) = 0;
+
+  // What lets the program be removed again, and the settings setup gives it. These go beyond
+  // the operations above, in their manner.
+  //
+  // Queues one file, from the full path `source` to the full path `destination`.
+  virtual bool FAddFileToCopyList(const char* source, const char* destination) = 0;
+  // The size of the files the last copy put in place, in kilobytes, rounded up.
+  virtual long KbCopiedSize() = 0;
+  // Writes the list at `path` of the files the last copy put in place, keeping the files an
+  // earlier list there names, for removing them again.
+  virtual bool FWriteFileList(const char* path) = 0;
+  // Removes the files the list at `path` names, then the list and the directories left
+  // empty. 0, or a positive RemoveResult after saying in a box what stayed.
+  virtual int GrcRemoveFilesInList(const char* path) = 0;
+  // Removes the files in `directory` whose names match `pattern` ('*' any run, '?' one
+  // character, '#' one digit, letters in either case). 0, or positive after saying what stayed.
+  virtual int GrcRemoveFiles(const char* directory, const char* pattern) = 0;
+  // Values under HKEY_CURRENT_USER, `key` a path below it. CbGetRegValue gives the text's
+  // length as CbGetSymbolValue does, or -1 when there is no such text value.
+  virtual int CbGetRegValue(const char* key, const char* name, char* buffer, int buffer_size) = 0;
+  virtual bool FSetRegValue(const char* key, const char* name, const char* value) = 0;
+  virtual bool FSetRegNumber(const char* key, const char* name, DWORD value) = 0;
+  // Removes the key with all below it; with `only_if_empty`, only a key with nothing in it.
+  // True when it is gone or was never there, and when an emptiness rule kept it.
+  virtual bool FDeleteRegKey(const char* key, bool only_if_empty) = 0;
+  // Removes an item, and a group only when no item is left in it.
+  virtual bool FRemoveProgManItem(const char* group, const char* item) = 0;
+  virtual bool FRemoveProgManGroup(const char* group) = 0;
 };
 
 }  // namespace setup

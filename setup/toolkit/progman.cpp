@@ -6,8 +6,9 @@
 #include <shlobj.h>
 
 #include <cctype>
+#include <vector>
 
-#include "setup/toolkit/copylist.h"
+#include "setup/toolkit/files.h"
 #include "setup/toolkit/inf.h"
 
 namespace setup {
@@ -20,6 +21,36 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
+bool EndsInExe(const std::string& text) {
+  if (text.size() < 4) return false;
+  std::string tail = text.substr(text.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".exe";
+}
+
+// Where an unquoted program that starts at `start` ends, as the system itself reads such a
+// command: at the first blank (or the end) before which the command names a file. When no
+// such file is there yet, the program is the text up to the last ".exe" that ends a word, so
+// that "C:\Tools\My.Exe Files\Nimbrel.exe" is one program; without one, the first word.
+std::size_t EndOfUnquotedProgram(const std::string& command, std::size_t start) {
+  std::vector<std::size_t> word_ends;
+  for (std::size_t at = start; at <= command.size(); ++at)
+    if ((at == command.size() || command[at] == ' ') && at > start && command[at - 1] != ' ')
+      word_ends.push_back(at);
+  for (std::size_t end : word_ends)
+    if (IsFile(command.substr(start, end - start))) return end;
+  for (auto end = word_ends.rbegin(); end != word_ends.rend(); ++end)
+    if (EndsInExe(command.substr(start, *end - start))) return *end;
+  return word_ends.empty() ? command.size() : word_ends.front();
+}
+
+// A program's working directory: its directory, the root itself for a program at a root.
+std::string WorkingDirectoryOf(const std::string& program) {
+  std::string directory = DirectoryOf(program);
+  if (!directory.empty() && directory.back() == ':') directory += '\\';
+  return directory;
+}
+
 // Makes the shortcut and saves it to `path`.
 bool SaveShortcut(const std::string& path, const SplitCommand& command,
                   const std::string& description) {
@@ -29,7 +60,7 @@ bool SaveShortcut(const std::string& path, const SplitCommand& command,
     return false;
   bool saved = SUCCEEDED(link->SetPath(command.program.c_str())) &&
                SUCCEEDED(link->SetArguments(command.arguments.c_str())) &&
-               SUCCEEDED(link->SetWorkingDirectory(DirectoryOf(command.program).c_str())) &&
+               SUCCEEDED(link->SetWorkingDirectory(WorkingDirectoryOf(command.program).c_str())) &&
                SUCCEEDED(link->SetDescription(description.c_str())) &&
                SUCCEEDED(link->SetIconLocation(command.program.c_str(), 0));
   IPersistFile* file = nullptr;
@@ -85,6 +116,26 @@ bool CreateProgramItem(const std::string& group, const std::string& item,
   return true;
 }
 
+bool RemoveProgramItem(const std::string& group, const std::string& item) {
+  const std::string folder = ProgramGroupFolder(group);
+  if (folder.empty() || !IsSafeRelativePath(item) || item.find('\\') != std::string::npos)
+    return false;
+  const std::string path = folder + "\\" + item + ".lnk";
+  if (!IsFile(path)) return true;
+  if (!RemoveFile(path)) return false;
+  ::SHChangeNotify(SHCNE_DELETE, SHCNF_PATHA | SHCNF_FLUSHNOWAIT, path.c_str(), nullptr);
+  return true;
+}
+
+bool RemoveProgramGroup(const std::string& group) {
+  const std::string folder = ProgramGroupFolder(group);
+  if (folder.empty()) return false;
+  if (!IsDirectory(folder) || !NamesIn(folder).empty()) return true;
+  if (!::RemoveDirectoryA(folder.c_str())) return false;
+  ::SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHA | SHCNF_FLUSHNOWAIT, folder.c_str(), nullptr);
+  return true;
+}
+
 SplitCommand SplitCommandLine(const std::string& command) {
   const std::size_t start = command.find_first_not_of(' ');
   if (start == std::string::npos) return {};
@@ -96,12 +147,7 @@ SplitCommand SplitCommandLine(const std::string& command) {
     program = command.substr(start + 1, end - start - 1);
     ++end;
   } else {
-    // An unquoted program ends at its ".exe"; a path with spaces needs no quotes then.
-    std::string lower = command;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t exe = lower.find(".exe", start);
-    end = exe != std::string::npos ? exe + 4 : command.find(' ', start);
-    if (end == std::string::npos) end = command.size();
+    end = EndOfUnquotedProgram(command, start);
     program = command.substr(start, end - start);
   }
   const std::size_t arguments = command.find_first_not_of(' ', end);

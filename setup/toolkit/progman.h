@@ -18,7 +18,15 @@ bool ShowProgramGroup(const std::string& group);
 bool CreateProgramItem(const std::string& group, const std::string& item,
                        const std::string& command, bool replace);
 
-// A command line split into its program and the arguments after it; the program may be quoted.
+// Removes "<item>.lnk" from the group; true when it is gone, also when it was never there.
+bool RemoveProgramItem(const std::string& group, const std::string& item);
+// Removes the group's folder when it is empty; a group that holds other items stays. True
+// unless the removal failed.
+bool RemoveProgramGroup(const std::string& group);
+
+// A command line split into its program and the arguments after it. The program may be quoted;
+// unquoted, it may hold blanks and ".exe" in a directory's name: it ends where the command
+// first names an existing file, or else after the last word that ends in ".exe".
 struct SplitCommand {
   std::string program;
   std::string arguments;

@@ -7,7 +7,10 @@
 namespace setup {
 
 int Symbols::Get(const std::string& name, char* buffer, int buffer_size) const {
-  const std::string value = Value(name);
+  return CopyText(Value(name), buffer, buffer_size);
+}
+
+int CopyText(const std::string& value, char* buffer, int buffer_size) {
   if (buffer != nullptr && buffer_size > 0) {
     const std::size_t copied = std::min(value.size(), static_cast<std::size_t>(buffer_size - 1));
     std::memcpy(buffer, value.data(), copied);

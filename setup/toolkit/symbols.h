@@ -21,4 +21,8 @@ class Symbols {
   std::map<std::string, std::string> values_;
 };
 
+// Copies as much of `value` as fits into the buffer, always ending it, and returns the whole
+// length: the toolkit's way of handing out texts.
+int CopyText(const std::string& value, char* buffer, int buffer_size);
+
 }  // namespace setup

@@ -13,12 +13,6 @@ int SystemMessageBox(void*, HWND owner, const std::string& text, const std::stri
 
 MessageBoxHandler current_box = {SystemMessageBox, nullptr};
 
-void ReplaceAll(std::string& text, const std::string& mark, const std::string& by) {
-  for (std::size_t at = text.find(mark); at != std::string::npos;
-       at = text.find(mark, at + by.size()))
-    text.replace(at, mark.size(), by);
-}
-
 }  // namespace
 
 std::string LoadText(UINT id) {
@@ -28,11 +22,24 @@ std::string LoadText(UINT id) {
 }
 
 std::string FormatText(UINT id, const std::string& first, const std::string& second) {
-  std::string text = LoadText(id);
-  // The second first, so that a "%2" inside the first argument stays as it is.
-  ReplaceAll(text, "%2", second);
-  ReplaceAll(text, "%1", first);
-  return text;
+  return Substitute(LoadText(id), first, second);
+}
+
+// One pass over the template: an argument is never read again, so a "%1" or "%2" inside a
+// path or a system error text stays as it is.
+std::string Substitute(const std::string& text, const std::string& first,
+                       const std::string& second) {
+  std::string result;
+  result.reserve(text.size() + first.size() + second.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 1 < text.size() && (text[at + 1] == '1' || text[at + 1] == '2')) {
+      result += text[at + 1] == '1' ? first : second;
+      ++at;
+    } else {
+      result += text[at];
+    }
+  }
+  return result;
 }
 
 std::string SystemErrorText(DWORD code) {

@@ -11,6 +11,9 @@ namespace setup {
 std::string LoadText(UINT id);
 // The text `id` with "%1" and "%2" replaced by the arguments.
 std::string FormatText(UINT id, const std::string& first, const std::string& second = "");
+// `text` with each "%1" and "%2" replaced by the arguments.
+std::string Substitute(const std::string& text, const std::string& first,
+                       const std::string& second = "");
 std::string SystemErrorText(DWORD code);
 
 // Every box of the toolkit goes through this routine; tests put a recorder in its place.

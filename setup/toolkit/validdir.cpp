@@ -22,7 +22,9 @@ bool IsDeviceName(std::string part) {
   return false;
 }
 
-bool IsUsablePart(const std::string& part) {
+}  // namespace
+
+bool IsUsableName(const std::string& part) {
   if (part.empty() || part == "." || part == "..") return false;
   if (part.back() == '.' || part.back() == ' ') return false;
   for (char c : part) {
@@ -32,8 +34,6 @@ bool IsUsablePart(const std::string& part) {
   return !IsDeviceName(part);
 }
 
-}  // namespace
-
 bool IsUsableDirectory(const std::string& directory) {
   if (directory.size() < 3 || directory.size() > kLongestDirectory) return false;
   if (!std::isalpha(static_cast<unsigned char>(directory[0])) || directory[1] != ':' ||
@@ -41,11 +41,13 @@ bool IsUsableDirectory(const std::string& directory) {
     return false;
   std::string rest = directory.substr(3);
   if (!rest.empty() && rest.back() == '\\') rest.pop_back();
-  if (rest.empty()) return directory.size() == 3;
+  // A drive's root is no program's directory, and a shortcut into it would get a working
+  // directory relative to the drive ("C:").
+  if (rest.empty()) return false;
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = rest.find('\\', start);
-    if (!IsUsablePart(rest.substr(start, end - start))) return false;
+    if (!IsUsableName(rest.substr(start, end - start))) return false;
     if (end == std::string::npos) return true;
     start = end + 1;
   }

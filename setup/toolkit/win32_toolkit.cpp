@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "setup/toolkit/files.h"
 #include "setup/toolkit/progman.h"
 #include "setup/toolkit/resource_ids.h"
 #include "setup/toolkit/texts.h"
@@ -15,21 +16,6 @@ namespace {
 const int kReplaceItemOption = 1024;
 // The INF's own size limit: a setup disk's INF is a few hundred bytes.
 const DWORD kLargestInf = 1024 * 1024;
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const DWORD size = ::GetFileSize(file, nullptr);
-  bool read = size != INVALID_FILE_SIZE && size <= kLargestInf;
-  if (read) {
-    text.resize(size);
-    DWORD got = 0;
-    read = size == 0 || (::ReadFile(file, text.data(), size, &got, nullptr) && got == size);
-  }
-  ::CloseHandle(file);
-  return read;
-}
 
 }  // namespace
 
@@ -106,7 +92,7 @@ void Win32Toolkit::DoMsgBox(const char* text, const char* caption, UINT type) {
 bool Win32Toolkit::FOpenInf(const char* path, int, int) {
   inf_.Clear();
   std::string text;
-  if (path == nullptr || !ReadWholeFile(path, text)) {
+  if (path == nullptr || !ReadWholeFile(path, kLargestInf, text)) {
     ShowSetupError(frame_.hwnd(), FormatText(IDS_INF_CANNOT_OPEN, path != nullptr ? path : "",
                                              SystemErrorText(::GetLastError())));
     return false;

@@ -49,6 +49,18 @@ class Win32Toolkit : public Toolkit {
   bool FCreateProgManItem(const char* group, const char* item, const char* command,
                           int options) override;
 
+  bool FAddFileToCopyList(const char* source, const char* destination) override;
+  long KbCopiedSize() override;
+  bool FWriteFileList(const char* path) override;
+  int GrcRemoveFilesInList(const char* path) override;
+  int GrcRemoveFiles(const char* directory, const char* pattern) override;
+  int CbGetRegValue(const char* key, const char* name, char* buffer, int buffer_size) override;
+  bool FSetRegValue(const char* key, const char* name, const char* value) override;
+  bool FSetRegNumber(const char* key, const char* name, DWORD value) override;
+  bool FDeleteRegKey(const char* key, bool only_if_empty) override;
+  bool FRemoveProgManItem(const char* group, const char* item) override;
+  bool FRemoveProgManGroup(const char* group) override;
+
   // What the tests look at.
   Dialogs& dialogs() { return dialogs_; }
   const CopyList& copy_list() const { return copy_list_; }

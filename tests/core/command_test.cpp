@@ -1,6 +1,9 @@
 // Starting external commands, waiting for them, and the file watch that stands in for waiting.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "framework/PACKET.h"
 #include "framework/SYSINFO.h"
 #include "platform/os/clock.h"
@@ -30,6 +33,36 @@ TEST(CommandLineWords, OnlyWordsWithBlanksOrQuotesAreQuoted) {
   // The trailing backslash is doubled so the closing quote still closes.
   EXPECT_EQ(os::QuoteCommandArgument("C:\\my dir\\"), "\"C:\\my dir\\\\\"");
   EXPECT_EQ(os::SplitCommandLine("  7za  x\t-y "), (std::vector<std::string>{"7za", "x", "-y"}));
+}
+
+TEST(CommandLineWords, BatchFileWordsKeepCmdsCharactersAsText) {
+  using os::BatchExpansions;
+  const struct {
+    const char* word;
+    BatchExpansions expansions;
+    const char* quoted;
+  } cases[] = {
+      {"C:\\news\\summary.zip", BatchExpansions::kOnce, "C:\\news\\summary.zip"},
+      {"x&mkdir;PWNED&.zip", BatchExpansions::kOnce, "\"x&mkdir;PWNED&.zip\""},
+      {"a^b|c<d>e.zip", BatchExpansions::kOnce, "\"a^b|c<d>e.zip\""},
+      {"(x), y=z.zip", BatchExpansions::kOnce, "\"(x), y=z.zip\""},
+      {"!PATH!.zip", BatchExpansions::kOnce, "\"!PATH!.zip\""},
+      {"%USERNAME%.zip", BatchExpansions::kOnce, "\"%%cd:~,%USERNAME%%cd:~,%.zip\""},
+      {"100%", BatchExpansions::kTwice, "\"100%%cd:~,%%%cd:~,%\""},
+      {"", BatchExpansions::kOnce, "\"\""},
+      {"C:\\my dir\\", BatchExpansions::kOnce, "\"C:\\my dir\\\\\""},
+      {"say \"hi\\\"", BatchExpansions::kOnce, "\"say \"\"hi\\\\\"\"\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(os::QuoteBatchArgument(c.word, c.expansions), c.quoted) << c.word;
+
+  for (const char* program : {"unpack.bat", "C:\\Tools\\UNPACK.CMD", "a.b.Bat"})
+    EXPECT_TRUE(os::HasBatchExtension(program)) << program;
+  for (const char* program : {"7za.exe", "unpack.bat.exe", "bat", "unpack"})
+    EXPECT_FALSE(os::HasBatchExtension(program)) << program;
+  // A program that is no batch file keeps the C run time's quoting.
+  EXPECT_EQ(os::CommandLineWith(test::TestCommandPath() + " record", {"a&b.zip", "my file"}),
+            test::TestCommandPath() + " record a&b.zip \"my file\"");
 }
 
 class SpawnCommandTest : public testing::Test {
@@ -103,6 +136,22 @@ TEST_F(SpawnCommandTest, WithoutWaitingReturnsAtOnceAndTheCommandRunsOn) {
   ASSERT_TRUE(test::WaitUntil([&] { return os::FileExists(marker); }));
   test::WriteFileBytes(stop, "");
   EXPECT_TRUE(test::WaitUntil([&] { return os::FileExists(done); }));
+}
+
+// End task on the program while it waits for a command: the command ends with it.
+TEST_F(SpawnCommandTest, ACommandEndsWhenTheProgramThatWaitsForItIsKilled) {
+  os::ProcessHandles program;
+  ASSERT_TRUE(os::StartProcess(
+      test::TestCommandPath() + " spawn " + os::QuoteCommandArgument(Linger()), true, program));
+  ASSERT_TRUE(test::WaitUntil([&] { return os::FileExists(marker); })) << "the command started";
+  EXPECT_TRUE(os::EndProcess(program));
+  os::CloseThreadHandle(program);
+  os::CloseProcessHandle(program);
+  // What the program's end brings about takes a moment; a command still running would then
+  // see the stop file at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  test::WriteFileBytes(stop, "");
+  EXPECT_FALSE(test::WaitUntil([&] { return os::FileExists(done); }, 2));
 }
 
 TEST_F(SpawnCommandTest, UnderWin32sNothingIsWaitedFor) {

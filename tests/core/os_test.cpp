@@ -194,6 +194,11 @@ TEST(Dirs, MoveReplacesAndFullPathsAreAbsolute) {
   ASSERT_TRUE(
       os::GetFullPath(dir.File("x") + os::kPathSeparator + ".." + os::kPathSeparator + "b", full));
   EXPECT_EQ(full, dir.File("b"));
+
+  EXPECT_FALSE(os::IsRelativePath(full));
+  EXPECT_FALSE(os::IsRelativePath(std::string(1, os::kPathSeparator) + "b"));
+  EXPECT_TRUE(os::IsRelativePath("b"));
+  EXPECT_TRUE(os::IsRelativePath(os::JoinPath("..", "b")));
 }
 
 TEST(Dirs, DurableMoveReplacesAndAsideNeverDoes) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "framework/PACKET.h"
 #include "framework/SYSINFO.h"
@@ -206,6 +208,101 @@ TEST_F(PacketTest, PackReplacesThePacketAndNamesEveryFile) {
   ASSERT_TRUE(out.Pack({}));
   EXPECT_EQ(Arguments(), std::vector<std::string>{packet});
   EXPECT_FALSE(os::FileExists(packet + ".~1"));
+}
+
+// The new packet is on the disk before the copy of the earlier one goes: a power cut between
+// the two leaves one of them whole.
+TEST_F(PacketTest, PackPutsTheNewPacketOnTheDiskBeforeTheEarlierOneGoes) {
+  settings.Set("Pack Command", test::TestCommandPath() + " pack " + record + " 0");
+  test::WriteFileBytes(packet, "earlier packet");
+  test::TakeLoggedLines();
+  QrPacket out(packet);
+  ASSERT_TRUE(out.Pack({dir.File("a.txt")}));
+  const std::string log = test::TakeLoggedLines(true);
+  std::size_t at = 0;
+  for (const std::string& step :
+       {"earlier packet kept as " + packet + ".~1", std::string("SpawnCommand: "),
+        "packet on the disk: " + packet, "earlier packet dropped: " + packet + ".~1"}) {
+    at = log.find(step, at);
+    ASSERT_NE(at, std::string::npos) << step << "\n" << log;
+  }
+  EXPECT_FALSE(os::FileExists(packet + ".~1"));
+}
+
+// A whole ZIP archive as the probe and the pack step judge one: a local header at the start and
+// the end record at the end, with `tag` between them to tell archives apart.
+std::string WholeZip(const std::string& tag) {
+  return LocalHeader(7, "SUMMARY") + tag + "PK\x05\x06" + std::string(18, '\0');
+}
+
+// What a save cut short leaves beside the packet is settled at the next open or save: a packet
+// missing, empty or cut short gets the copy back, and the user is told; a whole one stays, and
+// the copies go.
+TEST_F(PacketTest, CopiesLeftBesideThePacketAreSettled) {
+  const std::string earlier = WholeZip("earlier");
+  const std::string whole = WholeZip("new");
+  const struct {
+    const char* name;
+    bool present;
+    std::string bytes;
+    int zip_format;
+    bool put_back;
+  } cases[] = {
+      {"missing", false, "", 1, true},
+      {"empty", true, "", 1, true},
+      {"cut short", true, whole.substr(0, whole.size() - 5), 1, true},
+      {"whole", true, whole, 1, false},
+      {"cut short, not judged without ZIP Format", true, whole.substr(0, 20), 0, false},
+      {"empty without ZIP Format", true, "", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.SetInt("ZIP Format", c.zip_format);
+    os::RemoveFile(packet);
+    if (c.present) test::WriteFileBytes(packet, c.bytes);
+    test::WriteFileBytes(packet + ".~1", earlier);
+    test::BoxRecorder boxes;
+    QrPacket in(packet);
+    EXPECT_EQ(in.SettleEarlierPackets(), c.put_back);
+    EXPECT_EQ(test::ReadFileBytes(packet), c.put_back ? earlier : c.bytes);
+    EXPECT_FALSE(os::FileExists(packet + ".~1"));
+    if (c.put_back) {
+      ASSERT_EQ(boxes.boxes().size(), 1u);
+      EXPECT_EQ(boxes.boxes()[0].help_id, 57436u);
+      EXPECT_EQ(boxes.boxes()[0].text,
+                "The packet " + packet +
+                    " was missing or incomplete after a save that did not finish. The earlier "
+                    "packet, kept as " +
+                    packet + ".~1, has taken its place again.");
+    } else {
+      EXPECT_TRUE(boxes.boxes().empty());
+    }
+  }
+}
+
+TEST_F(PacketTest, TheNewestWholeCopyIsPutBackAndTheOthersGo) {
+  os::RemoveFile(packet);
+  test::WriteFileBytes(packet + ".~3", WholeZip("oldest"));
+  test::WriteFileBytes(packet + ".~2", "");  // a packet a power cut had emptied before
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  test::WriteFileBytes(packet + ".~1", WholeZip("newest"));
+  test::WriteFileBytes(dir.File("summary.zip.~x"), "not a copy");
+  test::BoxRecorder boxes;
+  QrPacket in(packet);
+  EXPECT_TRUE(in.SettleEarlierPackets());
+  EXPECT_EQ(test::ReadFileBytes(packet), WholeZip("newest")) << "newer, though its number is lower";
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+  for (const char* copy : {".~1", ".~2", ".~3"}) EXPECT_FALSE(os::FileExists(packet + copy));
+  EXPECT_TRUE(os::FileExists(dir.File("summary.zip.~x")));
+
+  // With no whole copy to put back, nothing is touched.
+  os::RemoveFile(packet);
+  test::WriteFileBytes(packet + ".~1", "");
+  QrPacket again(packet);
+  EXPECT_FALSE(again.SettleEarlierPackets());
+  EXPECT_FALSE(os::FileExists(packet));
+  EXPECT_TRUE(os::FileExists(packet + ".~1"));
+  EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 // Every way a pack can go wrong leaves the earlier packet as it was (or no packet, when there

@@ -177,26 +177,48 @@ TEST_F(SoupTest, RealArchiverBuildsTheReplyPacketAtClose) {
   EXPECT_EQ(test::ZipMemberNames(test::ReadFileBytes(reply)), members);
 }
 
-TEST_F(SoupTest, EmptyReplyFileSettingMeansReplyZip) {
+// A relative reply file goes beside the latest summary, wherever the current directory is
+// (the Open dialog moves it about), or in the home directory before any summary was opened.
+TEST_F(SoupTest, ARelativeReplyFileGoesBesideTheLatestSummaryAndTheNoticeGivesItsFullPath) {
   const std::string record = work.File("record.txt");
   settings.Set("Pack Command", test::TestCommandPath() + " pack " + record + " 0");
-  settings.Set("Reply File", "");
-  CreateOutgoingPacket();
-  { QrSoupMessageMail message; }
-  test::BoxRecorder boxes;
-  {
-    // The relative "reply.zip" is made in the current directory.
-    QrDirectoryGuard in_work(work.path());
-    DestroyOutgoingPacket();
+  test::ScratchDir elsewhere;
+  const std::string in_sub = os::JoinPath("sub", "answers.zip");
+  const struct {
+    const char* setting;
+    std::string summary_folder;
+    std::string packet;
+  } cases[] = {
+      {"", work.path(), work.File("reply.zip")},
+      {"reply.zip", work.path(), work.File("reply.zip")},
+      {in_sub.c_str(), work.path(), os::JoinPath(work.File("sub"), "answers.zip")},
+      {"", "", test::TestHomeDirectory() + "reply.zip"},
+  };
+  ASSERT_TRUE(os::CreateDir(work.File("sub")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting + std::string(" in ") + c.summary_folder);
+    settings.Set("Reply File", c.setting);
+    latestSummaryFolder = c.summary_folder;
+    nextMessageNumber = 0;
+    CreateOutgoingPacket();
+    { QrSoupMessageMail message; }
+    test::BoxRecorder boxes;
+    {
+      QrDirectoryGuard moved_away(elsewhere.path());
+      DestroyOutgoingPacket();
+    }
+    EXPECT_TRUE(os::FileExists(c.packet));
+    os::RemoveFile(c.packet);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                                 "You have created outgoing messages.\nPlease upload and send the "
+                                 "file\n " +
+                                 c.packet});
+    ASSERT_EQ(test::ReadLines(record).size(), 4u);
+    EXPECT_EQ(test::ReadLines(record)[1], c.packet);
+    EXPECT_EQ(test::ReadLines(record)[2], Temp("00000000.MSG"));
+    EXPECT_EQ(test::ReadLines(record)[3], Temp("REPLIES"));
   }
-  EXPECT_TRUE(os::FileExists(work.File("reply.zip")));
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{
-                               "You have created outgoing messages.\nPlease upload and send the "
-                               "file\n reply.zip"});
-  ASSERT_EQ(test::ReadLines(record).size(), 4u);
-  EXPECT_EQ(test::ReadLines(record)[1], "reply.zip");
-  EXPECT_EQ(test::ReadLines(record)[2], Temp("00000000.MSG"));
-  EXPECT_EQ(test::ReadLines(record)[3], Temp("REPLIES"));
+  latestSummaryFolder.clear();
 }
 
 TEST_F(SoupTest, NoticeThatCannotBeShownIsAnAssertion) {

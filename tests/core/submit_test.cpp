@@ -182,6 +182,32 @@ TEST_F(SubmitTest, FileThatCannotBeCreatedIsReportedWithItsPath) {
             0u);
 }
 
+// A full volume: the test run mounts a small one and names it in NIMBREL_SMALL_VOLUME.
+TEST_F(SubmitTest, AReportThatCannotBeWrittenWholeIsAFailedSave) {
+  const std::string volume = test::SmallVolumePath();
+  if (volume.empty()) GTEST_SKIP() << "no small volume was mounted for this run (needs root)";
+  const std::string filler = os::JoinPath(volume, "filler");
+  const std::string path = os::JoinPath(volume, "QrSubmit.txt");
+  // A summary of 200 KB: its pieces fill the write buffer more than once.
+  currentSummaryFile = work.File("SUMMARY");
+  test::WriteFileBytes(currentSummaryFile, std::string(200 * 1024, 's'));
+  QrSubmitReport with_summary = FilledReport();
+  with_summary.include_summary = true;
+  for (const QrSubmitReport& report : {FilledReport(), with_summary}) {
+    SCOPED_TRACE(report.include_summary ? "with the summary" : "the body alone");
+    if (!test::FillVolume(filler)) GTEST_SKIP() << volume << " is no small volume";
+    test::BoxRecorder boxes;
+    EXPECT_FALSE(QrSaveReport(report, path));
+    os::RemoveFile(filler);
+    os::RemoveFile(path);
+    ASSERT_FALSE(boxes.boxes().empty());
+    const unsigned last = report.include_summary ? MSG_CANNOT_WRITE_STRING : MSG_CANNOT_CLOSE_FILE;
+    EXPECT_EQ(boxes.boxes().front().help_id, last) << boxes.boxes().front().text;
+    for (const test::RecordedBox& box : boxes.boxes())
+      EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
+  }
+}
+
 TEST_F(SubmitTest, MissingAttachmentsAreReportedAndSkipped) {
   test::BoxRecorder boxes;
   currentSummaryFile = work.File("gone-summary");

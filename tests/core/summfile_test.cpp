@@ -62,7 +62,7 @@ class SummaryFileTest : public testing::Test {
     test::WriteFileBytes(dir_.File("summary"), bytes);
     os::TextFile file;
     ASSERT_TRUE(file.Open(dir_.File("summary"), os::File::Mode::kRead));
-    ASSERT_TRUE(QrReadSummary(file, list_, nullptr, &names_));
+    ASSERT_TRUE(QrReadSummary(file, list_, nullptr, &names_, &bad_lines_));
   }
 
   // Every article in written order: newsgroup by newsgroup, thread by thread.
@@ -92,6 +92,7 @@ class SummaryFileTest : public testing::Test {
   test::ScratchDir dir_;
   QrGroupSummaryList list_;
   NameRecorder names_;
+  QrSummaryBadLines bad_lines_;
 };
 
 TEST_F(SummaryFileTest, CountsArticlesAndThreadsPerNewsgroup) {
@@ -179,19 +180,27 @@ TEST_F(SummaryFileTest, ASummaryOfManyChunksThreadsAsLineByLine) {
   }
 }
 
-TEST_F(SummaryFileTest, ArticleNumbersBeyond32BitsComeBackAsTheyWere) {
+// Every number up to the largest an article number holds comes back as it was; a larger one is
+// a bad line, left out and counted, never turned into another article's number.
+TEST_F(SummaryFileTest, ArticleNumbersComeBackAsTheyWereOrAreLeftOutAsBadLines) {
   Read(
       "\n*** g\n"
       "2147483648:a\n4294967296:b\n9223372036854775807:c\n18446744073709551615:d\n"
-      "999999999999999999999999:e\n");
+      "18446744073709551616:e\n99999999999999999999999999:f\n"
+      "00000000000000000000000042:g\n");
   EXPECT_EQ(Articles(), (std::vector<Article>{{"g", 2147483648u, "a"},
                                               {"g", 4294967296u, "b"},
                                               {"g", 9223372036854775807u, "c"},
                                               {"g", 18446744073709551615u, "d"},
-                                              {"g", 18446744073709551615u, "e"}}));
+                                              {"g", 42u, "g"}}));
+  EXPECT_EQ(list_.GetAt(0)->messageCount, 5);
+  EXPECT_EQ(bad_lines_.count, 2u);
+  EXPECT_EQ(bad_lines_.first, "18446744073709551616:e");
   EXPECT_EQ(WriteReduced(),
             "\r\n*** g\r\n2147483648:a\r\n4294967296:b\r\n9223372036854775807:c\r\n"
-            "18446744073709551615:d\r\n18446744073709551615:e\r\n");
+            "18446744073709551615:d\r\n42:g\r\n");
+  Read("\n*** g\n1:a\n");
+  EXPECT_EQ(bad_lines_.count, 0u) << "each reading counts its own";
 }
 
 TEST_F(SummaryFileTest, NewThreadsAreClassifiedByTheFirstRecordOfTheirSubject) {
@@ -358,8 +367,13 @@ os::Seconds FixedNow() { return 1797000000; }
 // split among them, a summary gives the same newsgroups, threads and classes, the same boxes,
 // and the same saved summary and thread databases.
 TEST_F(SummaryFileTest, ALargeSummaryThreadedByWorkersIsThreadedAsOnTheCallersThread) {
-  const std::string summary = LargeSummary();
+  // Bad lines in the first and in later blocks of the file.
+  std::string summary = LargeSummary();
   ASSERT_GT(summary.size(), 1024u * 1024u);
+  for (const std::size_t at : {summary.size() * 2 / 3, summary.size() / 3, std::size_t{20}}) {
+    const std::size_t line_start = summary.find('\n', at) + 1;
+    summary.insert(line_start, "1" + std::to_string(at) + "00000000000000000000:too large\n");
+  }
   const os::ClockFunction previous_clock = os::SetClock(FixedNow);
   const QrSummaryThreading previous_threading = summaryThreading;
   summaryThreading.smallestBytes = 1024 * 1024;
@@ -395,8 +409,12 @@ TEST_F(SummaryFileTest, ALargeSummaryThreadedByWorkersIsThreadedAsOnTheCallersTh
       expected_boxes = boxes.texts();
       expected_names = names_.names;
       ASSERT_EQ(expected_boxes.size(), 1u);
+      EXPECT_EQ(bad_lines_.count, 3u);
+      EXPECT_EQ(bad_lines_.first, "12000000000000000000000:too large");
       continue;
     }
+    EXPECT_EQ(bad_lines_.count, 3u);
+    EXPECT_EQ(bad_lines_.first, "12000000000000000000000:too large");
     EXPECT_TRUE(Describe(list_) == expected_model);
     EXPECT_TRUE(saved == expected_saved);
     EXPECT_EQ(boxes.texts(), expected_boxes);

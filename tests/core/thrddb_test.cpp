@@ -2,8 +2,6 @@
 // expiration, the inert state and every failure report.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "app/SAFEWRT.h"
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
@@ -16,16 +14,12 @@ namespace {
 os::Seconds clock_now = 0;
 os::Seconds FixedClock() { return clock_now; }
 
+// A local time, in 64 bits on every target (the days it is used with have no clock change).
 os::Seconds LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  std::tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  parts.tm_isdst = -1;
-  return static_cast<os::Seconds>(std::mktime(&parts));
+  os::Seconds midnight = 0;
+  std::int64_t date_year = 0;
+  EXPECT_TRUE(os::LocalMidnight(year, month, day, midnight, date_year));
+  return midnight + hour * 3600 + minute * 60 + second;
 }
 
 class ThreadDatabaseTest : public testing::Test {
@@ -77,14 +71,120 @@ TEST_F(ThreadDatabaseTest, AnEmptyDirectoryNumbersNewsgroupsInTheOrderRead) {
 }
 
 TEST_F(ThreadDatabaseTest, TheNextNumberFollowsTheHighestRead) {
-  Write("Index.TDB", "anything\r\nx\t3\r\ny\t 9\nno tab here\r\nx\t5\r\nz\t+4\r\n" +
-                         std::string(1, '\t') + "6\r\n");
+  Write("Index.TDB",
+        "anything\r\nx\t3\r\ny\t 9\nx\t5\r\nz\t+4\r\n" + std::string(1, '\t') + "6\r\n");
   EXPECT_EQ(FileNameOf("x"), "00000003.TDB");  // the first entry of a name counts
   EXPECT_EQ(FileNameOf("z"), "00000004.TDB");
   EXPECT_EQ(FileNameOf("new"), "00000010.TDB");
   EndRun();
   EXPECT_EQ(Contents("Index.TDB"),
             "Newsgroup\tIndex\r\nx\t3\r\ny\t9\r\nx\t5\r\nz\t4\r\n\t6\r\nnew\t10\r\n");
+}
+
+// A line that gives no number a file can have, or one an earlier line holds, would have its
+// newsgroup share another's file: it stays in the file as it stands, is never used, and is
+// reported once at each load. An empty line holds nothing and goes.
+TEST_F(ThreadDatabaseTest, IndexLinesWithoutAUsableNumberAreKeptAsTheyStandAndNeverUsed) {
+  const std::string kept_lines =
+      "negative\t-5\r\nwrapped\t4294967295\r\nzero\t0\r\nnine digits\t100000000\r\n"
+      "no tab here\r\nunreadable\tabc\r\ntwice\t7\r\n";
+  Write("Index.TDB", "Newsgroup\tIndex\r\nok\t7\r\n" + kept_lines + "\r\nlast\t8\r\n");
+  test::BoxRecorder boxes;
+  EXPECT_EQ(FileNameOf("ok"), "00000007.TDB");
+  EXPECT_EQ(FileNameOf("negative"), "00000009.TDB");
+  EXPECT_EQ(FileNameOf("wrapped"), "00000010.TDB");
+  EXPECT_EQ(FileNameOf("twice"), "00000011.TDB");
+  EXPECT_EQ(FileNameOf("last"), "00000008.TDB");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57461u);
+  EXPECT_EQ(boxes.texts()[0], "The thread index file " + dir_.File("Index.TDB") +
+                                  " has lines that give no usable number. They are kept as they "
+                                  "stand and not used. Lines: 7; the first of them: negative\t-5");
+  EndRun();
+  EXPECT_EQ(Contents("Index.TDB"), "Newsgroup\tIndex\r\nok\t7\r\n" + kept_lines +
+                                       "last\t8\r\nnegative\t9\r\nwrapped\t10\r\ntwice\t11\r\n");
+  EXPECT_EQ(FileNameOf("negative"), "00000009.TDB");
+  EXPECT_EQ(boxes.boxes().size(), 2u) << "a new load reports them again";
+}
+
+TEST_F(ThreadDatabaseTest, PastTheHighestNumberANewNewsgroupGetsNoFile) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\nnear the end\t99999998\r\n");
+  test::BoxRecorder boxes;
+  EXPECT_EQ(FileNameOf("last one"), "99999999.TDB");
+  {
+    QrThreadDatabase database("too many");
+    EXPECT_EQ(database.fileName, "");
+    database.SetMark("remembered", true);
+    EXPECT_EQ(database.Lookup("remembered"), 0) << "inert, as with a directory of no use";
+  }
+  EXPECT_EQ(FileNameOf("more"), "");
+  ASSERT_EQ(boxes.boxes().size(), 1u) << "once per load";
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57462u);
+  EXPECT_EQ(boxes.texts()[0], "The thread index file " + dir_.File("Index.TDB") +
+                                  " has no number left for the newsgroup too many. The threads "
+                                  "of newsgroups new to it are not remembered.");
+  EndRun();
+  EXPECT_EQ(Contents("Index.TDB"),
+            "Newsgroup\tIndex\r\nnear the end\t99999998\r\nlast one\t99999999\r\n");
+  EXPECT_EQ(FileNameOf("last one"), "99999999.TDB");
+  EXPECT_EQ(FileNameOf("near the end"), "99999998.TDB");
+}
+
+// A run that died after a save and before its end wrote the index could leave files of numbers
+// it had handed out: those numbers stay theirs.
+TEST_F(ThreadDatabaseTest, ANumberIsNeverHandedOutWhileAFileOfThatNumberExists) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\na\t1\r\n");
+  Write("00000002.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tS\tsomeone else's\r\n");
+  Write("00000003.TDB", "Date\tMarked\tSubject\r\n");
+  EXPECT_EQ(FileNameOf("b"), "00000004.TDB");
+  EXPECT_EQ(QrThreadDatabase("b").Lookup("someone else's"), 0);
+}
+
+// Each save writes Index.TDB, on the disk, before the first newsgroup file whose number only it
+// holds: a crash after the save (before the end of the run writes the index) loses no number,
+// and no newsgroup inherits another's records.
+TEST_F(ThreadDatabaseTest, ACrashAfterASaveLeavesEveryNumberedFileInTheIndex) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\nold\t1\r\n");
+  {
+    QrThreadDatabase old_group("old");
+    old_group.SetMark("Known", true);
+  }
+  EXPECT_EQ(Contents("Index.TDB"), "Newsgroup\tIndex\r\nold\t1\r\n")
+      << "nothing new to write for a file the index holds";
+  EXPECT_EQ(FileNameOf("opened only"), "00000002.TDB");
+  {
+    QrThreadDatabase group("comp.first");
+    group.SetMark("Cross-posted", false);
+  }
+  EXPECT_EQ(Contents("Index.TDB"),
+            "Newsgroup\tIndex\r\nold\t1\r\nopened only\t2\r\ncomp.first\t3\r\n");
+  EXPECT_TRUE(os::FileExists(dir_.File("00000003.TDB")));
+  QrThreadDatabaseIndex::Instance().Reset();  // killed: the end of the run never comes
+
+  EXPECT_EQ(FileNameOf("alt.never.seen"), "00000004.TDB");
+  EXPECT_EQ(QrThreadDatabase("alt.never.seen").Lookup("Cross-posted"), 0);
+  EXPECT_EQ(QrThreadDatabase("comp.first").Lookup("Cross-posted"), 2);
+}
+
+// With Index.TDB that cannot be written, a newsgroup file it would not hold is not written
+// either: one report, and the files the index holds are written as ever.
+TEST_F(ThreadDatabaseTest, AnIndexThatCannotBeWrittenKeepsNewNumbersOffTheDisk) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\nold\t1\r\n");
+  FileNameOf("old");
+  ASSERT_TRUE(os::CreateDir(dir_.File("Index.TDB.tmp")));  // in the way of the rewrite
+  test::BoxRecorder boxes;
+  for (const char* group : {"new.one", "new.two", "old"}) {
+    QrThreadDatabase database(group);
+    database.SetMark("marked", true);
+  }
+  EXPECT_FALSE(os::FileExists(dir_.File("00000002.TDB")));
+  EXPECT_FALSE(os::FileExists(dir_.File("00000003.TDB")));
+  EXPECT_TRUE(os::FileExists(dir_.File("00000001.TDB")));
+  EndRun();
+  ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.texts()[1];
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57423u);
+  EXPECT_EQ(Contents("Index.TDB"), "Newsgroup\tIndex\r\nold\t1\r\n");
+  os::RemoveDir(dir_.File("Index.TDB.tmp"));
 }
 
 TEST_F(ThreadDatabaseTest, ALongNewsgroupNameIsStoredAndReadBackWhole) {
@@ -209,6 +309,35 @@ TEST_F(ThreadDatabaseTest, FilesAreLookedForByTheListingOfTheLoadAndWhatTheRunWr
   EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 0) << "not in the listing of this load";
   EndRun();
   EXPECT_EQ(QrThreadDatabase("k").Lookup("later"), 1);
+}
+
+// The Win32 run time's own time ends in January 2038; the database's dates do not.
+TEST_F(ThreadDatabaseTest, RecordsDatedAfter2038AreReadMarkedAndExpiredAsAnyOther) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\n");
+  const std::string records =
+      "2038-01-20\tR\tin 2038\r\n2040-02-29\tS\tin 2040\r\n"
+      "2099-12-31\tR\tin 2099\r\n";
+  Write("00000001.TDB", "Date\tMarked\tSubject\r\n" + records);
+  {
+    QrThreadDatabase database("g");
+    EXPECT_EQ(database.Lookup("in 2038"), 1);
+    EXPECT_EQ(database.Lookup("in 2040"), 2);
+    EXPECT_EQ(database.Lookup("in 2099"), 1);
+    database.SetMark("today", true);
+  }
+  EXPECT_EQ(Contents("00000001.TDB"),
+            "Date\tMarked\tSubject\r\n" + records + "2026-01-10\tR\ttoday\r\n")
+      << "dates still to come are kept as they were";
+
+  // Saved on the last day of 2099: the records of 2038 and 2040 have expired.
+  clock_now = LocalTime(2099, 12, 31, 12);
+  EXPECT_EQ(os::Now(), clock_now);
+  {
+    QrThreadDatabase database("g");
+    database.SetMark("in 2040", true);
+  }
+  EXPECT_EQ(Contents("00000001.TDB"),
+            "Date\tMarked\tSubject\r\n2099-12-31\tR\tin 2040\r\n2099-12-31\tR\tin 2099\r\n");
 }
 
 TEST_F(ThreadDatabaseTest, RecordsExpireAfterTheSetNumberOfDays) {

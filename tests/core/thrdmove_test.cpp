@@ -108,6 +108,96 @@ TEST_F(ThreadMoveTest, AFailedMoveLeavesTheWholeDatabaseInTheOldDirectory) {
   }
 }
 
+// Changing the thread directory as the Threads page does: the setting changes after the change
+// of directory has been settled, and the index meets the new directory at its next use.
+class ThreadDirectoryChangeTest : public ThreadMoveTest {
+ protected:
+  void SetUp() override {
+    ThreadMoveTest::SetUp();
+    QrThreadDatabaseIndex::Instance().Reset();
+    threadExpiration = 7;
+    threadDirectory = old_dir_;
+  }
+  void TearDown() override { QrThreadDatabaseIndex::Instance().Reset(); }
+
+  QrThreadDirectoryChange Change(const std::string& to) {
+    const QrThreadDirectoryChange change = QrChangeThreadDirectory(old_dir_, to);
+    if (change != QrThreadDirectoryChange::kKept) threadDirectory = to;
+    return change;
+  }
+  static void EndRun() { QrThreadDatabaseIndex::Instance().Save(); }
+
+  // The memory of another run, in the new directory.
+  const std::map<std::string, std::string> other_ = {
+      {"Index.TDB", "Newsgroup\tIndex\r\nalt.other\t1\r\n"},
+      {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tOther's\r\n"}};
+};
+
+// Two memories never mix: the question decides which one is used, and the other stays as it
+// was, but for this run's numbers, which the old one gets first.
+TEST_F(ThreadDirectoryChangeTest, ADirectoryHoldingAnotherMemoryIsUsedOnlyWhenAsked) {
+  for (const auto& [name, bytes] : other_)
+    test::WriteFileBytes(os::JoinPath(new_dir_, name), bytes);
+  EXPECT_EQ(QrThreadDatabase("comp.b").fileName, "00000002.TDB");
+  EXPECT_EQ(QrThreadDatabase("comp.first").fileName, "00000003.TDB");  // numbered in this run
+  std::map<std::string, std::string> old_files = database_;
+  old_files["Index.TDB"] = "Newsgroup\tIndex\r\ncomp.a\t1\r\ncomp.b\t2\r\ncomp.first\t3\r\n";
+  old_files["notes.txt"] = "keep";
+
+  test::BoxRecorder boxes({win::kAnswerNo, win::kAnswerYes});
+  EXPECT_EQ(Change(new_dir_), QrThreadDirectoryChange::kKept);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57463u);
+  EXPECT_EQ(boxes.texts()[0], "The folder " + new_dir_ +
+                                  " already holds a thread memory. Use the memory that is there "
+                                  "instead of the current one, which stays in " +
+                                  old_dir_ + "?");
+  EXPECT_EQ(FilesIn(old_dir_), old_files) << "this run's number went to the old memory";
+  EXPECT_EQ(FilesIn(new_dir_), other_);
+
+  EXPECT_EQ(Change(new_dir_), QrThreadDirectoryChange::kUsedThere);
+  EXPECT_EQ(FilesIn(old_dir_), old_files) << "nothing moved";
+  EXPECT_EQ(FilesIn(new_dir_), other_);
+  {
+    QrThreadDatabase first("comp.first");
+    EXPECT_EQ(first.fileName, "00000002.TDB") << "numbered afresh in the memory there";
+    EXPECT_EQ(first.Lookup("Other's"), 0);
+    first.SetMark("First", true);
+  }
+  EXPECT_EQ(QrThreadDatabase("alt.other").Lookup("Other's"), 1);
+  EndRun();
+  EXPECT_EQ(test::ReadFileBytes(os::JoinPath(new_dir_, "Index.TDB")),
+            "Newsgroup\tIndex\r\nalt.other\t1\r\ncomp.first\t2\r\n");
+  EXPECT_EQ(FilesIn(old_dir_), old_files);
+  EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+// After a move the index is read again from the moved Index.TDB, which already holds this
+// run's numbers: every line once, each number once.
+TEST_F(ThreadDirectoryChangeTest, AMoveTakesThisRunsNumbersAlongAndTheIndexIsReadOnce) {
+  EXPECT_EQ(QrThreadDatabase("comp.new").fileName, "00000003.TDB");
+  test::BoxRecorder boxes;
+  EXPECT_EQ(Change(new_dir_ + os::kPathSeparator), QrThreadDirectoryChange::kMoved);
+  EXPECT_EQ(test::ReadFileBytes(os::JoinPath(new_dir_, "Index.TDB")),
+            "Newsgroup\tIndex\r\ncomp.a\t1\r\ncomp.b\t2\r\ncomp.new\t3\r\n");
+  EXPECT_EQ(QrThreadDatabase("comp.a").Lookup("One"), 1);
+  EXPECT_EQ(QrThreadDatabase("comp.later").fileName, "00000004.TDB");
+  EndRun();
+  EXPECT_EQ(test::ReadFileBytes(os::JoinPath(new_dir_, "Index.TDB")),
+            "Newsgroup\tIndex\r\ncomp.a\t1\r\ncomp.b\t2\r\ncomp.new\t3\r\ncomp.later\t4\r\n");
+  EXPECT_FALSE(os::FileExists(os::JoinPath(old_dir_, "Index.TDB")));
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.texts()[0];
+}
+
+TEST_F(ThreadDirectoryChangeTest, AnEmptyDirectoryTextMovesNothing) {
+  test::BoxRecorder boxes;
+  EXPECT_EQ(Change(""), QrThreadDirectoryChange::kKept);
+  std::map<std::string, std::string> old_files = database_;
+  old_files["notes.txt"] = "keep";
+  EXPECT_EQ(FilesIn(old_dir_), old_files);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 // A run numbers newsgroups beyond an existing index, marks them, moves the database and ends:
 // the next run, in the new directory, finds each newsgroup's records under its own number,
 // though it meets the newsgroups in another order.

@@ -321,11 +321,11 @@ TEST_F(Feedback, EMailTravelsInTheReplyPacketBuiltAtClose) {
     EXPECT_TRUE(os::FileExists(work_.File("00000000.MSG")));
     program.Close();
   }
+  const std::string packet = work_.File("reply.zip");
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text,
-            "You have created outgoing messages.\nPlease upload and send the file\n reply.zip");
+            "You have created outgoing messages.\nPlease upload and send the file\n " + packet);
 
-  const std::string packet = work_.File("reply.zip");
   ASSERT_TRUE(WaitUntil([&] { return ListWithArchiver(packet).size() == 2; }));
   EXPECT_EQ(ListWithArchiver(packet), (std::vector<std::string>{"00000000.MSG", "REPLIES"}));
   ScratchDir unpacked;
@@ -357,6 +357,60 @@ TEST_F(Feedback, EMailTravelsInTheReplyPacketBuiltAtClose) {
   EXPECT_NE(log.find("\tQrSubmitDlg\n", counts), std::string::npos);
   EXPECT_NE(log.find("\tElapsed time ", counts), std::string::npos);
   EXPECT_EQ(log.find('\r'), std::string::npos);
+}
+
+// The reply packet is finished only once the close is certain; it goes beside the summary,
+// wherever the Open dialog has since moved the current directory.
+TEST_F(Feedback, AMailAfterACancelledCloseReachesTheReplyPacketBesideTheSummary) {
+  BoxRecorder boxes({win::kAnswerCancel, win::kAnswerNo});
+  ScratchDir browsed;
+  RunningProgram program(SmallSummary());
+  program.ActiveDocument()->SetModifiedFlag();
+  program.Close();
+  ASSERT_EQ(boxes.texts(), std::vector<std::string>{"Save changes to small.txt?"});
+  ASSERT_NE(program.app().main_window(), nullptr) << "Cancel keeps the program running";
+  EXPECT_NE(theOutgoingPacket, nullptr);
+
+  HWND dialog = OpenFromMenu(program);
+  ASSERT_NE(dialog, nullptr);
+  Fill(dialog, "Ada Byron", "", "", "Written after a cancelled close.");
+  Press(dialog, IDOK);
+  ASSERT_TRUE(os::FileExists(work_.File("00000000.MSG")));
+  os::SetCurrentDir(browsed.path());
+  program.Close();
+  EXPECT_EQ(program.app().main_window(), nullptr);
+
+  const std::string packet = work_.File("reply.zip");
+  ASSERT_EQ(boxes.boxes().size(), 3u);
+  EXPECT_EQ(boxes.boxes()[2].text,
+            "You have created outgoing messages.\nPlease upload and send the file\n " + packet);
+  EXPECT_EQ(ListWithArchiver(packet), (std::vector<std::string>{"00000000.MSG", "REPLIES"}));
+  EXPECT_FALSE(os::FileExists(browsed.File("reply.zip")));
+}
+
+// The print dialog leaves the main window usable; its close waits for the delivery, which
+// goes on with the dialog it belongs to.
+TEST_F(Feedback, AClosingOfTheMainWindowDuringThePrintDialogWaitsForTheDelivery) {
+  BoxRecorder boxes;
+  RunningProgram program;
+  HWND frame = program.frame().hwnd();
+  HWND dialog = OpenFromMenu(program);
+  ASSERT_NE(dialog, nullptr);
+  TypeInto(::GetDlgItem(dialog, kIdSubmitName), "Ada Byron");
+  Select(dialog, kIdSubmitMethod, 1);
+  PrintDialogAnswers printer;
+  printer.Answer(IDCANCEL);
+  bool windows_stayed = false;
+  printer.WhileShown([&] {
+    ::SendMessageA(frame, WM_CLOSE, 0, 0);
+    windows_stayed = ::IsWindow(frame) && ::IsWindow(dialog);
+  });
+  Press(dialog, IDOK);
+  EXPECT_EQ(printer.requests().size(), 1u);
+  EXPECT_TRUE(windows_stayed);
+  EXPECT_EQ(ContactSetting("Name"), "Ada Byron") << "the delivery went on to its end";
+  EXPECT_EQ(program.app().main_window(), nullptr) << "then the program closed";
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 class FeedbackPrint : public Feedback {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace test {
 
@@ -37,16 +38,16 @@ void PumpUntilIdle() {
   win::App* app = win::App::Current();
   for (int round = 0; round < 100; ++round) {
     MSG msg;
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (app != nullptr) app->DoIdleWork();
-      if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+      if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
     }
     if (app != nullptr) {
       if (!app->PumpWaitingMessages()) return;
     } else {
-      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
       }
     }
   }
@@ -102,6 +103,62 @@ void PressKey(UINT key, int modifiers) {
   ::PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, up);
   PumpUntilIdle();
   HoldModifiers(kNoModifier);
+}
+
+namespace {
+
+// The releases of the key that PressRealKey waits for, as the message loops take them.
+UINT awaited_key = 0;
+bool awaited_key_released = false;
+
+LRESULT CALLBACK WatchKeyRelease(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lparam);
+  if (code == HC_ACTION && wparam == PM_REMOVE &&
+      (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) && msg->wParam == awaited_key)
+    awaited_key_released = true;
+  return ::CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+INPUT KeyInput(UINT key, bool release) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = static_cast<WORD>(key);
+  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+}  // namespace
+
+bool PressRealKey(UINT key, int modifiers) {
+  HWND focus = ::GetFocus();
+  HWND top = focus != nullptr ? ::GetAncestor(focus, GA_ROOT) : ::GetActiveWindow();
+  if (top != nullptr) ::SetForegroundWindow(top);
+  PumpUntilIdle();
+  std::vector<UINT> held;
+  if (modifiers & kCtrlHeld) held.push_back(VK_CONTROL);
+  if (modifiers & kAltHeld) held.push_back(VK_MENU);
+  if (modifiers & kShiftHeld) held.push_back(VK_SHIFT);
+  std::vector<INPUT> inputs;
+  for (UINT modifier : held) inputs.push_back(KeyInput(modifier, false));
+  inputs.push_back(KeyInput(key, false));
+  inputs.push_back(KeyInput(key, true));
+  for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+    inputs.push_back(KeyInput(*modifier, true));
+
+  // The last release is the one to wait for: the messages before it are handled by then.
+  awaited_key = held.empty() ? key : held.front();
+  awaited_key_released = false;
+  HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, WatchKeyRelease, nullptr, ::GetCurrentThreadId());
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  const DWORD give_up = ::GetTickCount() + 5000;
+  while (!awaited_key_released && static_cast<int>(give_up - ::GetTickCount()) > 0) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    PumpUntilIdle();
+  }
+  ::UnhookWindowsHookEx(hook);
+  PumpUntilIdle();
+  return awaited_key_released;
 }
 
 namespace {

@@ -67,8 +67,13 @@ std::string TextOf(HWND window);
 void Click(HWND dialog, int id);
 // Presses `key` on the window that has the focus, as the keyboard does: its messages go
 // through the message loop (accelerators, dialog keys) with Ctrl or Alt held when asked.
-enum KeyModifiers { kNoModifier = 0, kCtrlHeld = 1, kAltHeld = 2 };
+enum KeyModifiers { kNoModifier = 0, kCtrlHeld = 1, kAltHeld = 2, kShiftHeld = 4 };
 void PressKey(UINT key, int modifiers = kNoModifier);
+// Presses `key` as a user does, through the system's input (SendInput), so that the window with
+// the focus gets every message a real key brings, those the system makes of it among them.
+// Input goes to the foreground window: the focus window's top-level window is made that first.
+// Returns once the key's release has been handled; false when it never came.
+bool PressRealKey(UINT key, int modifiers = kNoModifier);
 // Runs `step` once a top-level window of this thread captioned `caption` is shown, from
 // within whatever message loop is running then (a modal dialog's): the way to act on a
 // dialog that a command runs. The keys held for the command are let go first.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -16,6 +17,7 @@
 #include "app/THRDDB.h"
 #include "framework/PACKET.h"
 #include "platform/os/dirs.h"
+#include "platform/os/process.h"
 #include "platform/os/settings.h"
 #include "platform/ui/recentfiles.h"
 #include "tests/core/packet_support.h"
@@ -124,6 +126,48 @@ TEST_F(Program, MissingFilesAreSilentAtStartUpAndReportedLater) {
       << boxes.boxes()[0].text;
   EXPECT_EQ(boxes.boxes()[0].help_id, 57356u);
   EXPECT_TRUE(program.Documents().empty()) << "a failed open leaves no document";
+}
+
+// A save killed between setting the packet aside and finishing the new one: the next start
+// puts the earlier packet back, says so, and opens it.
+TEST_F(Program, AStartAfterASaveCutShortPutsTheEarlierPacketBack) {
+  const std::string packet = RealPacket(SmallSummary());
+  const std::string whole = ReadFileBytes(packet);
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "packet missing" : "packet cut short");
+    WriteFileBytes(packet + ".~1", whole);
+    if (missing)
+      os::RemoveFile(packet);
+    else
+      WriteFileBytes(packet, whole.substr(0, whole.size() / 2));
+    BoxRecorder boxes;
+    RunningProgram program(packet);
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->groupSummaries->GetCount(), 2u);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].help_id, 57436u);
+    EXPECT_EQ(ReadFileBytes(packet), whole);
+    EXPECT_FALSE(os::FileExists(packet + ".~1"));
+    program.Close();
+  }
+}
+
+TEST_F(Program, ArticleNumbersTooLargeAreReportedOnceAndLeftOut) {
+  BoxRecorder boxes;
+  const std::string path = work_.File("large.txt");
+  WriteFileBytes(path,
+                 "\r\n*** g\r\n1:One\r\n123456789012345678901:Two\r\n"
+                 "99999999999999999999999999:Three\r\n4:Four\r\n");
+  RunningProgram program(path);
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->groupSummaries->GetAt(0)->messageCount, 2);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                               "The summary " + path +
+                               " has article numbers too large to keep. Lines left out: 2; the "
+                               "first of them: 123456789012345678901:Two"});
+  program.Close();
 }
 
 TEST_F(Program, OpeningAnOpenPathActivatesItsWindow) {
@@ -362,6 +406,39 @@ TEST_F(Program, PacketThatDoesNotUnpackOpensNothing) {
   EXPECT_FALSE(os::FileExists(stale));
   EXPECT_TRUE(program.Documents().empty());
   EXPECT_TRUE(QrThreadDatabaseIndex::Instance().names.empty());
+}
+
+// A batch file as the unpack command runs in cmd.exe, which reads & | ( ) ^ % and blanks in
+// its words: the packet's name reaches the batch file as text, whatever it holds. The batch
+// file is named unquoted, with a blank in its path, as a user may type it.
+TEST_F(Program, ABatchFileUnpacksPacketsWhoseNamesHoldWhatCmdReads) {
+  BoxRecorder boxes;
+  ASSERT_TRUE(os::CreateDir(work_.File("my tools")));
+  const std::string batch = os::JoinPath(work_.File("my tools"), "unpack.bat");
+  WriteFileBytes(batch, "@" + os::QuoteCommandArgument(ArchiverPath()) + " x -y %1\r\n");
+  os::WriteSettingString("Packets", "Unpack Command", batch);
+  const std::string summary = ReadFileBytes(SmallSummary());
+  // One packet's bytes serve under every name.
+  WriteFileBytes(work_.File("SUMMARY"), summary);
+  ASSERT_TRUE(PackWithArchiver(work_.File("packet.zip"), work_.File("SUMMARY")));
+  const std::string packet_bytes = ReadFileBytes(work_.File("packet.zip"));
+  for (const char* name : {"x&mkdir;PWNED&.zip", "%USERNAME%.zip", "a^b^^c.zip", "(x) and (y).zip",
+                           "100% (more) & less.zip"}) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    const std::string packet = dir.File(name);
+    WriteFileBytes(packet, packet_bytes);
+    {
+      RunningProgram program(packet);
+      EXPECT_EQ(program.Documents().size(), 1u);
+      EXPECT_EQ(program.ListLines().size(), 2u) << "the packet's own summary";
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("SUMMARY")), summary);
+    std::vector<std::string> names = DirectoryListing(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.size(), 4u) << "., .., the packet and its summary; nothing else was made";
+  }
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
 }
 
 // Counts the paint messages it gets.

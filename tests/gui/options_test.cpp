@@ -340,7 +340,7 @@ TEST_F(Preferences, TheMovedDatabaseServesTheNextSummaryUnderTheSameNumbers) {
     EXPECT_TRUE(os::FileExists(os::JoinPath(new_dir, "00000005.TDB")));
     program.Close();
   }
-  // The end of the program writes the index, where the setting now points.
+  // The index went along with this run's numbers, written before the move.
   QrThreadDatabaseIndex::Instance().Save();
   EXPECT_FALSE(os::FileExists(os::JoinPath(old_dir, "Index.TDB")));
   const std::string index_text = ReadFileBytes(os::JoinPath(new_dir, "Index.TDB"));
@@ -407,6 +407,63 @@ TEST_F(Preferences, AMoveThatFailsKeepsTheDatabaseAndTheSettingWhereTheyWere) {
   EXPECT_EQ(Remembered(*document, QrThread::PreviouslyRead),
             (std::map<std::string, std::set<std::string>>{{"comp.misc", {"Hello"}}}));
   program.Close();
+}
+
+// A thread directory that holds a memory of its own: No keeps the old directory, Yes uses the
+// memory there; nothing moves or mixes. An empty field is refused as a bad value is.
+TEST_F(Preferences, ADirectoryHoldingAnotherMemoryIsAskedAboutAndAnEmptyOneIsRefused) {
+  const std::string old_dir = work_.File("threads");
+  const std::string other_dir = work_.File("other");
+  ASSERT_TRUE(os::CreateDir(old_dir));
+  ASSERT_TRUE(os::CreateDir(other_dir));
+  const std::map<std::string, std::string> ours = {
+      {"Index.TDB", "Newsgroup\tIndex\r\ncomp.misc\t1\r\n"},
+      {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tHello\r\n"}};
+  const std::map<std::string, std::string> theirs = {
+      {"Index.TDB", "Newsgroup\tIndex\r\nalt.test\t1\r\n"},
+      {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tS\tTest\r\n"}};
+  for (const auto& [name, bytes] : ours) WriteFileBytes(os::JoinPath(old_dir, name), bytes);
+  for (const auto& [name, bytes] : theirs) WriteFileBytes(os::JoinPath(other_dir, name), bytes);
+  os::WriteSettingString("Threads", "Thread Directory", old_dir);
+  BoxRecorder boxes({win::kAnswerOk, win::kAnswerNo, win::kAnswerYes});
+  RunningProgram program;
+  ASSERT_TRUE(WithSheet(program, [&](HWND sheet) {
+    ShowPage(sheet, 1);
+    HWND field = Control(sheet, kIdThreadDirectory);
+    TypeInto(field, "  ");
+    Click(sheet, IDOK);
+    EXPECT_TRUE(::IsWindowVisible(sheet));
+    EXPECT_EQ(::GetFocus(), field);
+    TypeInto(field, other_dir);
+    Click(sheet, IDOK);
+  }));
+  EXPECT_EQ(threadDirectory, old_dir) << "No keeps the old directory";
+  std::string stored;
+  ASSERT_TRUE(os::ReadSettingString("Threads", "Thread Directory", stored));
+  EXPECT_EQ(stored, old_dir);
+
+  ASSERT_TRUE(WithSheet(program, [&](HWND sheet) {
+    ShowPage(sheet, 1);
+    TypeInto(Control(sheet, kIdThreadDirectory), other_dir);
+    Click(sheet, IDOK);
+  }));
+  EXPECT_EQ(threadDirectory, other_dir) << "Yes uses the memory there";
+  ASSERT_EQ(boxes.boxes().size(), 3u);
+  EXPECT_EQ(boxes.texts()[0], "Please enter the folder of the thread memory.");
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57464u);
+  for (int i : {1, 2}) EXPECT_EQ(boxes.boxes()[i].help_id, 57463u);
+
+  auto* document = dynamic_cast<QrSummaryGroupDoc*>(program.app().OpenDocumentFile(SmallSummary()));
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(Remembered(*document, QrThread::Skipped),
+            (std::map<std::string, std::set<std::string>>{{"alt.test", {"Test"}}}));
+  EXPECT_TRUE(Remembered(*document, QrThread::PreviouslyRead).empty());
+  program.Close();
+  QrThreadDatabaseIndex::Instance().Save();
+  for (const auto& [name, bytes] : ours)
+    EXPECT_EQ(ReadFileBytes(os::JoinPath(old_dir, name)), bytes) << name;
+  EXPECT_EQ(ReadFileBytes(os::JoinPath(other_dir, "Index.TDB")),
+            "Newsgroup\tIndex\r\nalt.test\t1\r\ncomp.misc\t2\r\n");
 }
 
 // Pictures of the two pages over the program with the real summary open, on the settings of

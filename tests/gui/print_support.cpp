@@ -82,6 +82,7 @@ PrintDialogAnswers::~PrintDialogAnswers() {
 int PrintDialogAnswers::Reply(void* self, PRINTDLGA& dialog, DWORD& extended_error) {
   auto* answers = static_cast<PrintDialogAnswers*>(self);
   answers->requests_.push_back(dialog);
+  if (answers->while_shown_) answers->while_shown_();
   Scripted next = {IDOK, 0};
   if (!answers->answers_.empty()) {
     next = answers->answers_.front();

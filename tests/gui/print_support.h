@@ -7,6 +7,7 @@
 #include <commdlg.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class PrintDialogAnswers {
     answers_.push_back({answer, extended_error});
   }
   const std::vector<PRINTDLGA>& requests() const { return requests_; }
+  // Runs `step` while each dialog is up, before it is answered: what a user may do meanwhile.
+  void WhileShown(std::function<void()> step) { while_shown_ = std::move(step); }
 
  private:
   struct Scripted {
@@ -37,6 +40,7 @@ class PrintDialogAnswers {
 
   std::deque<Scripted> answers_;
   std::vector<PRINTDLGA> requests_;
+  std::function<void()> while_shown_;
   win::PrintDialogHandler previous_;
 };
 

@@ -189,15 +189,15 @@ TEST(ThreadWindowBench, SelectsTheMatchingThreadsOfFiftyThousand) {
   ASSERT_NE(pane, nullptr);
 
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(pane->SelectMatching("offline READERS", false, true), kThreads);
+  EXPECT_EQ(pane->SelectMatching(u"offline READERS", false, true), kThreads);
   std::printf("select_matching_all_50000_ms=%.0f\n", MillisecondsSince(start));
   HWND top = ::GetDlgItem(pane->hwnd(), kIdThreadList);
   EXPECT_EQ(::SendMessageA(top, LB_GETSELCOUNT, 0, 0), kThreads);
   start = std::chrono::steady_clock::now();
-  EXPECT_EQ(pane->SelectMatching("Topic", true, false), kThreads);
+  EXPECT_EQ(pane->SelectMatching(u"Topic", true, false), kThreads);
   std::printf("deselect_matching_all_50000_ms=%.0f\n", MillisecondsSince(start));
   start = std::chrono::steady_clock::now();
-  EXPECT_EQ(pane->SelectMatching("topic 4", false, true), 10000);
+  EXPECT_EQ(pane->SelectMatching(u"topic 4", false, true), 10000);
   std::printf("select_matching_fifth_50000_ms=%.0f\n", MillisecondsSince(start));
   EXPECT_EQ(::SendMessageA(top, LB_GETSELCOUNT, 0, 0), 10000);
   EXPECT_TRUE(boxes.boxes().empty());

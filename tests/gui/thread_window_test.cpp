@@ -184,6 +184,73 @@ TEST_F(ThreadWindow, ClosingAnUntouchedWindowStillMarksItsThreadsAtTheSave) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// A pick made in a thread window is a change before any commit: every way of closing the
+// summary asks about it, and Yes saves it.
+TEST_F(ThreadWindow, ClosingWithAChangedPickAsksAndYesSavesIt) {
+  struct Way {
+    const char* name;
+    std::function<void(RunningProgram&, QrSummaryGroupDoc&)> close;
+  };
+  const Way ways[] = {
+      {"Exit", [](RunningProgram& program, QrSummaryGroupDoc&) { program.Close(); }},
+      {"the summary window's close box",
+       [](RunningProgram&, QrSummaryGroupDoc& document) {
+         ::SendMessageA(document.views().front()->GetParentFrame()->hwnd(), WM_CLOSE, 0, 0);
+         PumpUntilIdle();
+       }},
+      {"Close", [](RunningProgram& program, QrSummaryGroupDoc& document) {
+         ::SendMessageA(
+             program.frame().mdi_client(), WM_MDIACTIVATE,
+             reinterpret_cast<WPARAM>(document.views().front()->GetParentFrame()->hwnd()), 0);
+         Command(program.frame().hwnd(), win::kIdFileClose);
+       }}};
+  int run = 0;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    // Each way starts from an empty memory, so that its pick is a new thread again.
+    const std::string threads = work_.File("threads" + std::to_string(++run));
+    ASSERT_TRUE(os::CreateDir(threads));
+    os::WriteSettingString("Threads", "Thread Directory", threads);
+    QrThreadDatabaseIndex::Instance().Reset();
+    BoxRecorder boxes({win::kAnswerYes});
+    RunningProgram program(SmallSummary());
+    QrSummaryGroupDoc* document = program.ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+    ASSERT_NE(thread_doc, nullptr);
+    ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, 0);
+    EXPECT_FALSE(document->IsModified()) << "nothing collected yet";
+    way.close(program, *document);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Save changes to small.txt?"});
+    EXPECT_TRUE(program.Documents().empty());
+    EXPECT_EQ(ReadFileBytes(work_.File("small.txt")),
+              "\r\n*** comp.misc\r\n1:Hello\r\n2:Hello\r\n\r\n*** alt.test\r\n7:Test\r\n")
+        << "the pick was saved";
+    program.Close();
+  }
+}
+
+// After a save, closing the thread window collects the same selection again: no change, so
+// closing the summary asks nothing.
+TEST_F(ThreadWindow, ClosingAfterASaveWithNothingChangedAsksNothing) {
+  BoxRecorder boxes;
+  RunningProgram program(SmallSummary());
+  QrSummaryGroupDoc* document = program.ActiveDocument();
+  ASSERT_NE(document, nullptr);
+  QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+  ASSERT_NE(thread_doc, nullptr);
+  ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, 1);
+  Command(program.frame().hwnd(), win::kIdFileSave);
+  EXPECT_FALSE(document->IsModified());
+  ::SendMessageA(FrameOf(*thread_doc), WM_CLOSE, 0, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(document->threadDocuments.empty());
+  EXPECT_FALSE(document->IsModified()) << "the same selection collected again is no change";
+  program.Close();
+  EXPECT_EQ(program.app().main_window(), nullptr);
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+}
+
 TEST_F(ThreadWindow, ADoubleClickOnAnOpenNewsgroupActivatesItsWindowAndAfterCloseOpensANewOne) {
   BoxRecorder boxes;
   RunningProgram program(SmallSummary());
@@ -232,7 +299,7 @@ TEST_F(ThreadWindow, ADoubleClickOnAnOpenNewsgroupActivatesItsWindowAndAfterClos
 }
 
 TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
-  BoxRecorder boxes;
+  BoxRecorder boxes({win::kAnswerNo});
   const std::string path = work_.File("twice.txt");
   WriteFileBytes(path, "\r\n*** same\r\n1:One\r\n\r\n*** same\r\n2:Two\r\n3:Three\r\n\r\n");
   RunningProgram program(path);
@@ -246,12 +313,13 @@ TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
   EXPECT_EQ(PaneItems(*first, 0).size(), 1u);
   EXPECT_EQ(PaneItems(*second, 0).size(), 2u);
   EXPECT_NE(FrameOf(*first), FrameOf(*second));
-  // Closing the summary closes its thread windows first.
+  // Closing the summary closes its thread windows first. The two newsgroups became viewed,
+  // which a save would remember: that is asked about.
   ::SendMessageA(program.frame().mdi_client(), WM_MDIACTIVATE,
                  reinterpret_cast<WPARAM>(document->views().front()->GetParentFrame()->hwnd()), 0);
   Command(program.frame().hwnd(), win::kIdFileClose);
   EXPECT_TRUE(program.Documents().empty());
-  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Save changes to twice.txt?"});
 }
 // A close request that comes while a save shows a box (the taskbar's Close, "End task") would
 // close the document under the save. It waits until the save has returned, and then closes.
@@ -357,8 +425,7 @@ TEST_F(CloseDuringASave, OfTheThreadWindowClosesItAfterItsSave) {
   EXPECT_TRUE(document_->threadDocuments.empty()) << "the thread window closed after the save";
   EXPECT_EQ(program_->Documents().size(), 1u);
   EXPECT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_TRUE(document_->IsModified()) << "closing, the window committed its selection again";
-  document_->SetModifiedFlag(false);
+  EXPECT_FALSE(document_->IsModified()) << "closing, the window collected the same selection";
 }
 
 // A thread window on the second day of the real summary, for scripts/screenshot: a first day

@@ -5,6 +5,8 @@
 //                                          ends with exit status STATUS
 //   test_command linger MARKER STOP DONE [ARGS...]   writes MARKER, waits (at most a minute)
 //                                          until STOP exists, then writes DONE
+//   test_command spawn COMMAND   starts COMMAND (one word) as the program starts its commands
+//                                and waits for its end: a program to kill while it waits
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "platform/os/dirs.h"
+#include "platform/os/process.h"
 
 namespace {
 
@@ -88,14 +91,21 @@ int Linger(char** argv) {
   return WriteText(argv[4], "done\n") ? 0 : 1;
 }
 
+int Spawn(char** argv) {
+  os::ProcessHandles handles;
+  if (!os::StartProcess(argv[2], true, handles)) return 1;
+  return os::WaitForProcess(handles) == os::kWaitEnded ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "record") == 0) return Record(argc, argv);
   if (argc >= 5 && std::strcmp(argv[1], "pack") == 0) return Pack(argc, argv);
   if (argc >= 5 && std::strcmp(argv[1], "linger") == 0) return Linger(argv);
+  if (argc == 3 && std::strcmp(argv[1], "spawn") == 0) return Spawn(argv);
   std::fprintf(stderr,
                "usage: test_command record OUT ARGS... | pack OUT STATUS PACKET FILES... | "
-               "linger MARKER STOP DONE\n");
+               "linger MARKER STOP DONE | spawn COMMAND\n");
   return 2;
 }

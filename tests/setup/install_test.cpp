@@ -21,6 +21,9 @@ namespace {
 
 const char kGroup[] = "Qorvath Offline";
 const char kDefaultDestination[] = "C:\\Win32App\\Nimbrel";
+const char kSettingsKey[] = "Software\\Qorvath\\Nimbrel";
+const char kPacketsKey[] = "Software\\Qorvath\\Nimbrel\\Packets";
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Nimbrel";
 
 std::string ShortcutPath() { return setup::ProgramGroupFolder(kGroup) + "\\Nimbrel 1.0.lnk"; }
 
@@ -55,20 +58,24 @@ BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lparam) {
   ::GetWindowThreadProcessId(hwnd, &process);
   char title[256] = {};
   ::GetWindowTextA(hwnd, title, sizeof title);
-  if (process != wanted->process || !::IsWindowVisible(hwnd) ||
+  if ((wanted->process != 0 && process != wanted->process) || !::IsWindowVisible(hwnd) ||
       std::string(title).find(wanted->title) == std::string::npos)
     return TRUE;
   wanted->hwnd = hwnd;
   return FALSE;
 }
 
-// The visible window of `process` whose title holds `title`, once it takes input.
+// The visible window of `process` (of any process when its id is 0) whose title holds `title`,
+// once it takes input.
 HWND WaitForWindow(const PROCESS_INFORMATION& process, const char* title) {
   for (int tries = 0; tries < 600; ++tries) {
     FoundWindow wanted = {process.dwProcessId, title, nullptr};
     ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&wanted));
     if (wanted.hwnd != nullptr && ::IsWindowEnabled(wanted.hwnd)) return wanted.hwnd;
-    if (::WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
+    if (process.hProcess == nullptr)
+      ::Sleep(50);
+    else if (::WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+      return nullptr;
   }
   return nullptr;
 }
@@ -122,17 +129,7 @@ class InstallThroughDialogs : public testing::Test {
   }
   void TearDown() override { ::SetCurrentDirectoryA(previous_directory); }
 
-  // Answers dialog `id` with `answer` when it is next on top and waiting.
-  void On(int id, std::function<void(HWND)> answer) {
-    steps.When(
-        [this, id] {
-          return toolkit.dialogs().TopId() == id && IsAnswerable(toolkit.dialogs().Top());
-        },
-        [this, id, answer] {
-          dialogs_seen.push_back(id);
-          answer(toolkit.dialogs().Top());
-        });
-  }
+  void On(int id, std::function<void(HWND)> answer) { answers.On(id, std::move(answer)); }
   void Type(HWND dialog, const std::string& text) {
     shown.push_back(ControlText(dialog, IDC_DIRECTORY));
     ::SetDlgItemTextA(dialog, IDC_DIRECTORY, text.c_str());
@@ -140,20 +137,23 @@ class InstallThroughDialogs : public testing::Test {
   }
   void Run() {
     setup::NimbrelSetup installer(toolkit);
+    installer.setup_program_path = disk.path() + "README.TXT";
     EXPECT_EQ(installer.Run(""), 0);
-    EXPECT_TRUE(steps.done()) << "a dialog never showed";
+    EXPECT_TRUE(answers.done()) << "a dialog never showed";
     EXPECT_EQ(toolkit.HwndFrame(), nullptr) << "the frame is gone at the end";
   }
 
-  CleanBeforeAndAfter group{[] { RemoveTree(setup::ProgramGroupFolder(kGroup)); }};
+  CleanBeforeAndAfter group{[] {
+    RemoveTree(setup::ProgramGroupFolder(kGroup));
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, kUninstallKey);
+  }};
   ScratchDirectory disk, target;
   const std::string program = std::string(200000, 'N');
   const std::string typed = target.path() + "News";
   char previous_directory[MAX_PATH] = {};
   setup::Win32Toolkit toolkit;
   SetupBoxRecorder boxes;
-  UiSteps steps;
-  std::vector<int> dialogs_seen;
+  DialogAnswers answers{toolkit.dialogs()};
   // What the destination field held each time it was answered.
   std::vector<std::string> shown;
 };
@@ -178,93 +178,257 @@ TEST_F(InstallThroughDialogs, IntoATypedDirectory) {
   ASSERT_TRUE(ReadShortcut(ShortcutPath(), shortcut_target, directory));
   EXPECT_EQ(shortcut_target, typed + "\\Nimbrel.exe");
   EXPECT_EQ(directory, typed);
+  // The setup program is there to remove Nimbrel, the list says what goes with it.
+  std::string list;
+  ASSERT_TRUE(ReadFileText(typed + "\\Setup.lst", list));
+  EXPECT_NE(list.find("\r\nNimbrel.exe\r\nREADME.TXT\r\nnimbrel-setup.exe\r\n"), std::string::npos)
+      << list;
+  EXPECT_TRUE(Exists(typed + "\\nimbrel-setup.exe"));
+  // Every dialog stands in the same place: the middle of the screen the frame fills.
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  for (LONG middle : answers.middles) EXPECT_NEAR(middle, (work.left + work.right) / 2, 1);
 }
 
-// The read-me's place is taken by a directory: the copy fails part-way, setup says why, shows
-// that it did not complete, and makes no group; nothing half-written is left.
+// The read-me's place is taken by a directory: the copy fails part-way, setup says why, takes
+// back what it copied, says so, and makes no group.
 TEST_F(InstallThroughDialogs, ACopyThatFailsPartWayTakesTheFailurePath) {
   ASSERT_TRUE(setup::MakeDirectories(typed + "\\README.TXT"));
   On(100, [](HWND d) { ClickButton(d, IDOK); });
   On(300, [this](HWND d) { Type(d, typed); });
   On(400, [](HWND d) { ClickButton(d, IDOK); });
   Run();
-  EXPECT_EQ(dialogs_seen, (std::vector<int>{100, 300, 400}));
+  EXPECT_EQ(answers.seen, (std::vector<int>{100, 300, 400}));
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_NE(boxes.texts[0].find("README.TXT"), std::string::npos) << boxes.texts[0];
-  EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}));
-  std::string copied;
-  ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", copied));
-  EXPECT_TRUE(copied == program);
+  EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"README.TXT"}));
+  EXPECT_NE(answers.info_texts.back().find("taken away again"), std::string::npos)
+      << answers.info_texts.back();
   EXPECT_FALSE(Exists(setup::ProgramGroupFolder(kGroup)));
+}
+
+// Over an earlier install, a failure leaves that install as it was, and says so.
+TEST_F(InstallThroughDialogs, AFailedUpgradeLeavesTheEarlierVersionAndSaysSo) {
+  ASSERT_TRUE(setup::MakeDirectories(typed));
+  ASSERT_TRUE(WriteFileText(typed + "\\Nimbrel.exe", "the earlier program"));
+  ASSERT_TRUE(WriteFileText(typed + "\\README.TXT", "the earlier read-me"));
+  ASSERT_TRUE(::SetFileAttributesA((typed + "\\README.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
+  On(100, [](HWND d) { ClickButton(d, IDOK); });
+  On(300, [this](HWND d) { Type(d, typed); });
+  On(400, [](HWND d) { ClickButton(d, IDOK); });
+  Run();
+  ::SetFileAttributesA((typed + "\\README.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(answers.seen, (std::vector<int>{100, 300, 400}));
+  std::string program;
+  ASSERT_TRUE(ReadFileText(typed + "\\Nimbrel.exe", program));
+  EXPECT_EQ(program, "the earlier program");
+  EXPECT_EQ(NamesIn(typed), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}));
+  EXPECT_NE(answers.info_texts.back().find("is as it was"), std::string::npos)
+      << answers.info_texts.back();
 }
 
 // The summary the installed program opens: one newsgroup of three articles.
 const char kSummary[] = "\r\n*** comp.misc\r\n12:Hello\r\n13:Re: Hello\r\n14:Other\r\n";
 
+// The home directory, where the program keeps its thread memory by default, for one test;
+// the earlier one comes back afterwards.
 class HomeOfItsOwn {
  public:
-  explicit HomeOfItsOwn(const std::string& directory) {
+  explicit HomeOfItsOwn(const std::string& directory)
+      : drive_(Variable("HOMEDRIVE")), path_(Variable("HOMEPATH")) {
     ::SetEnvironmentVariableA("HOMEDRIVE", directory.substr(0, 2).c_str());
     ::SetEnvironmentVariableA("HOMEPATH", directory.substr(2).c_str());
-    settings_existed_ = ::RegOpenKeyExA(HKEY_CURRENT_USER, kSettings, 0, KEY_READ, &key_) == 0;
-    if (settings_existed_) ::RegCloseKey(key_);
   }
   ~HomeOfItsOwn() {
-    ::SetEnvironmentVariableA("HOMEDRIVE", nullptr);
-    ::SetEnvironmentVariableA("HOMEPATH", nullptr);
-    if (!settings_existed_) ::SHDeleteKeyA(HKEY_CURRENT_USER, kSettings);
+    ::SetEnvironmentVariableA("HOMEDRIVE", drive_.empty() ? nullptr : drive_.c_str());
+    ::SetEnvironmentVariableA("HOMEPATH", path_.empty() ? nullptr : path_.c_str());
   }
 
  private:
-  static constexpr const char* kSettings = "Software\\Qorvath\\Nimbrel";
-  bool settings_existed_ = false;
-  HKEY key_ = nullptr;
+  static std::string Variable(const char* name) {
+    char value[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? value : "";
+  }
+  std::string drive_, path_;
 };
 
-TEST(Install, FromTheSetupDiskGivesAWorkingProgramAndItsShortcut) {
-  const std::string disk = SetupDisk();
-  const std::vector<std::string> files = ListedFiles(disk);
-  ASSERT_FALSE(files.empty()) << "no setup disk in " << disk;
-  EXPECT_EQ(files.front(), "Nimbrel.exe");
-  CleanBeforeAndAfter installed([] {
-    RemoveTree(setup::ProgramGroupFolder(kGroup));
-    RemoveTree(kDefaultDestination);
-    ::RemoveDirectoryA("C:\\Win32App");
-  });
+// Copies the tree under `from` to `to` (both ending in a backslash).
+void CopyTree(const std::string& from, const std::string& to) {
+  ::CreateDirectoryA(to.c_str(), nullptr);
+  for (const std::string& name : NamesIn(from)) {
+    if (::GetFileAttributesA((from + name).c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+      CopyTree(from + name + "\\", to + name + "\\");
+    else
+      ::CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+  }
+}
 
+std::string RegistryText(const std::string& key, const std::string& name) {
+  char value[1024] = {};
+  DWORD size = sizeof value;
+  if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+    return "(none)";
+  return value;
+}
+
+DWORD RegistryNumber(const std::string& key, const std::string& name) {
+  DWORD value = 0, size = sizeof value;
+  ::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value,
+                 &size);
+  return value;
+}
+
+// Runs a command to its end.
+DWORD RunToEnd(const std::string& command, const std::string& directory) {
+  PROCESS_INFORMATION process;
+  if (!Start(command, directory, process)) return 9999;
+  return WaitForEnd(process, 60000);
+}
+
+// Installs from the disk into `destination` as a user would: Continue on the welcome, the
+// destination typed, Continue.
+void InstallFrom(const std::string& disk, const std::string& destination) {
   PROCESS_INFORMATION setup_process;
   ASSERT_TRUE(Start("\"" + disk + "nimbrel-setup.exe\"", disk, setup_process));
   HWND welcome = WaitForWindow(setup_process, "Welcome");
-  ASSERT_NE(welcome, nullptr) << "the welcome never showed";
+  ASSERT_NE(welcome, nullptr) << "the welcome never showed: the INF was not found";
   PostClick(welcome, IDOK);
-  HWND destination = WaitForWindow(setup_process, "Destination Directory");
-  ASSERT_NE(destination, nullptr);
-  EXPECT_EQ(ControlText(destination, IDC_DIRECTORY), kDefaultDestination);
-  PostClick(destination, IDOK);
+  HWND dialog = WaitForWindow(setup_process, "Destination Directory");
+  ASSERT_NE(dialog, nullptr);
+  ::SendDlgItemMessageA(dialog, IDC_DIRECTORY, WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(destination.c_str()));
+  PostClick(dialog, IDOK);
   EXPECT_EQ(WaitForEnd(setup_process, 60000), 0u);
+}
 
-  const std::string installed_in = std::string(kDefaultDestination) + "\\";
+BOOL CALLBACK MatchListBox(HWND child, LPARAM found) {
+  char name[32] = {};
+  ::GetClassNameA(child, name, sizeof name);
+  if (lstrcmpiA(name, "ListBox") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+
+// How many lines a running program's newsgroup list shows (its texts do not cross from one
+// process to another under Wine).
+LRESULT ListedNewsgroups(HWND main_window) {
+  HWND list = nullptr;
+  ::EnumChildWindows(main_window, MatchListBox, reinterpret_cast<LPARAM>(&list));
+  return list != nullptr ? ::SendMessageA(list, LB_GETCOUNT, 0, 0) : -1;
+}
+
+// The whole life of an install, with the real programs: a setup disk unpacked under a folder
+// whose name has a letter beyond ASCII, a destination with blanks and ".exe" in a folder's
+// name, the installed program opening a real packet with nothing set by hand, an upgrade that
+// keeps the user's choices, and the removal from the Uninstall entry's own command.
+TEST(Install, FromTheSetupDiskWorksAtOnceSurvivesAnUpgradeAndIsRemovedAgain) {
+  ASSERT_FALSE(ListedFiles(SetupDisk()).empty()) << "no setup disk in " << SetupDisk();
+  ScratchDirectory downloads;
+  const std::string disk = downloads.path() + "Jos\xE9\\nimbrel-1.0\\";
+  ::CreateDirectoryA((downloads.path() + "Jos\xE9").c_str(), nullptr);
+  CopyTree(SetupDisk(), disk);
+  const std::vector<std::string> files = ListedFiles(disk);
+  ASSERT_FALSE(files.empty());
+  const std::string top = "C:\\Nimbrel Test";
+  const std::string destination = top + "\\My.Exe Files\\News Reader";
+  const std::string installed_in = destination + "\\";
+  CleanBeforeAndAfter installed([&] {
+    RemoveTree(setup::ProgramGroupFolder(kGroup));
+    RemoveTree(top);
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, kUninstallKey);
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+  });
+
+  // What an earlier removal left in the temporary directory; setup clears it.
+  char temp[MAX_PATH];
+  ::GetTempPathA(sizeof temp, temp);
+  const std::string stale = std::string(temp) + "nimbrel-uninstall-1\\";
+  ASSERT_TRUE(::CreateDirectoryA(stale.c_str(), nullptr) || Exists(stale));
+  ASSERT_TRUE(WriteFileText(stale + "nimbrel-setup.exe", "MZ"));
+
+  InstallFrom(disk, destination);
+  EXPECT_FALSE(Exists(stale));
   for (const std::string& file : files) {
     std::string original, copy;
     ASSERT_TRUE(ReadFileText(disk + file, original)) << file;
     ASSERT_TRUE(ReadFileText(installed_in + file, copy)) << file << " was not installed";
     EXPECT_TRUE(copy == original) << file << " differs from the disk's";
   }
+  EXPECT_TRUE(Exists(installed_in + "7za.exe"));
+  EXPECT_TRUE(Exists(installed_in + "7za-License.txt"));
+  EXPECT_TRUE(Exists(installed_in + "nimbrel-setup.exe"));
   std::string target, directory;
   ASSERT_TRUE(ReadShortcut(ShortcutPath(), target, directory));
   EXPECT_EQ(target, installed_in + "Nimbrel.exe");
-  EXPECT_EQ(directory, kDefaultDestination);
+  EXPECT_EQ(directory, destination);
+  const std::string uninstall = "\"" + installed_in + "nimbrel-setup.exe\" /uninstall";
+  EXPECT_EQ(RegistryText(kUninstallKey, "DisplayName"), "Nimbrel 1.0");
+  EXPECT_EQ(RegistryText(kUninstallKey, "Publisher"), "Qorvath Software");
+  EXPECT_EQ(RegistryText(kUninstallKey, "DisplayVersion"), "1.0");
+  EXPECT_EQ(RegistryText(kUninstallKey, "InstallLocation"), destination);
+  EXPECT_EQ(RegistryText(kUninstallKey, "DisplayIcon"), installed_in + "Nimbrel.exe");
+  EXPECT_EQ(RegistryText(kUninstallKey, "UninstallString"), uninstall);
+  EXPECT_GT(RegistryNumber(kUninstallKey, "EstimatedSize"), 500u) << "kilobytes";
+  EXPECT_EQ(RegistryNumber(kUninstallKey, "NoModify"), 1u);
+  EXPECT_EQ(RegistryNumber(kUninstallKey, "NoRepair"), 1u);
+  const std::string archiver = "\"" + installed_in + "7za.exe\"";
+  EXPECT_EQ(RegistryText(kPacketsKey, "Unpack Command"), archiver + " x -y");
+  EXPECT_EQ(RegistryText(kPacketsKey, "Pack Command"), archiver + " a -tzip");
 
-  // The installed program starts from its shortcut's target and opens a summary.
+  // A real packet, packed by the installed archiver; the program unpacks it by itself.
   ScratchDirectory home;
   HomeOfItsOwn own_home(home.path());
-  ASSERT_TRUE(WriteFileText(home.path() + "summary.txt", kSummary));
+  ASSERT_TRUE(WriteFileText(home.path() + "SUMMARY", kSummary));
+  ASSERT_EQ(RunToEnd(archiver + " a -tzip -bd summary.zip SUMMARY", home.path()), 0u);
+  ASSERT_TRUE(::DeleteFileA((home.path() + "SUMMARY").c_str()));
   PROCESS_INFORMATION program;
-  ASSERT_TRUE(Start("\"" + target + "\" " + home.path() + "summary.txt", directory, program));
+  ASSERT_TRUE(Start("\"" + target + "\" " + home.path() + "summary.zip", directory, program));
   HWND main_window = WaitForWindow(program, "Newsgroups in");
-  EXPECT_NE(main_window, nullptr) << "the installed program did not show the summary";
-  if (main_window != nullptr) ::PostMessageA(main_window, WM_CLOSE, 0, 0);
+  EXPECT_NE(main_window, nullptr) << "the installed program did not open the packet";
+  if (main_window != nullptr) {
+    EXPECT_TRUE(Exists(home.path() + "SUMMARY")) << "the packet was unpacked";
+    EXPECT_EQ(ListedNewsgroups(main_window), 1) << "comp.misc alone";
+    ::PostMessageA(main_window, WM_CLOSE, 0, 0);
+  }
   EXPECT_EQ(WaitForEnd(program, 30000), 0u);
+
+  // The user's own choice and thread memory, which an upgrade keeps.
+  const std::string own_unpack = archiver + " x -y -bd";
+  ASSERT_TRUE(::RegSetKeyValueA(HKEY_CURRENT_USER, kPacketsKey, "Unpack Command", REG_SZ,
+                                own_unpack.c_str(),
+                                static_cast<DWORD>(own_unpack.size() + 1)) == ERROR_SUCCESS);
+  ASSERT_TRUE(WriteFileText(home.path() + "Index.TDB", "comp.misc\t1\r\n"));
+  InstallFrom(disk, destination);
+  EXPECT_EQ(RegistryText(kPacketsKey, "Unpack Command"), own_unpack);
+  EXPECT_TRUE(Exists(home.path() + "Index.TDB"));
+
+  // Removed by the command the Uninstall entry gives, which hands over to a temporary copy.
+  EXPECT_EQ(RunToEnd(RegistryText(kUninstallKey, "UninstallString"), "C:\\"), 0u);
+  PROCESS_INFORMATION anyone = {};
+  anyone.dwProcessId = 0;
+  HWND remove = WaitForWindow(anyone, "Remove Nimbrel");
+  ASSERT_NE(remove, nullptr) << "the removal never asked";
+  DWORD remover_id = 0;
+  ::GetWindowThreadProcessId(remove, &remover_id);
+  PROCESS_INFORMATION remover = {};
+  remover.hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, remover_id);
+  remover.dwProcessId = remover_id;
+  PostClick(remove, IDOK);
+  HWND removed = WaitForWindow(remover, "Nimbrel Removed");
+  ASSERT_NE(removed, nullptr);
+  PostClick(removed, IDOK);
+  EXPECT_EQ(WaitForEnd(remover, 30000), 0u);
+  EXPECT_FALSE(Exists(destination)) << "the installed directory is gone";
+  EXPECT_FALSE(Exists(ShortcutPath()));
+  EXPECT_FALSE(Exists(setup::ProgramGroupFolder(kGroup)));
+  EXPECT_FALSE(KeyExists(kUninstallKey));
+  EXPECT_EQ(RegistryText(kPacketsKey, "Unpack Command"), own_unpack) << "the settings stay";
+  EXPECT_TRUE(Exists(home.path() + "Index.TDB")) << "the thread memory stays";
+  // The temporary copy that did the removing has ended; it would go at the next setup.
+  for (const std::string& name : NamesIn(temp))
+    if (name.rfind("nimbrel-uninstall-", 0) == 0) RemoveTree(std::string(temp) + name);
 }
 
 // What the shell shows of the installer on the disk: its icon and its version.

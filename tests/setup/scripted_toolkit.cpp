@@ -134,6 +134,62 @@ bool ScriptedToolkit::FCreateProgManItem(const char* group, const char* item, co
   return true;
 }
 
+bool ScriptedToolkit::FAddFileToCopyList(const char* source, const char* destination) {
+  calls.push_back("FAddFileToCopyList " + Text(source) + " " + Text(destination));
+  return failing_operation != "FAddFileToCopyList";
+}
+
+bool ScriptedToolkit::FWriteFileList(const char* path) {
+  calls.push_back("FWriteFileList " + Text(path));
+  return failing_operation != "FWriteFileList";
+}
+
+int ScriptedToolkit::GrcRemoveFilesInList(const char* path) {
+  calls.push_back("GrcRemoveFilesInList " + Text(path));
+  return remove_result;
+}
+
+int ScriptedToolkit::GrcRemoveFiles(const char* directory, const char* pattern) {
+  calls.push_back("GrcRemoveFiles " + Text(directory) + " " + Text(pattern));
+  return remove_result;
+}
+
+int ScriptedToolkit::CbGetRegValue(const char* key, const char* name, char* buffer,
+                                   int buffer_size) {
+  const auto found = registry.find(Text(key) + "|" + Text(name));
+  if (found == registry.end()) {
+    setup::CopyText("", buffer, buffer_size);
+    return -1;
+  }
+  return setup::CopyText(found->second, buffer, buffer_size);
+}
+
+bool ScriptedToolkit::FSetRegValue(const char* key, const char* name, const char* value) {
+  calls.push_back("FSetRegValue " + Text(key) + " [" + Text(name) + "] " + Text(value));
+  registry[Text(key) + "|" + Text(name)] = Text(value);
+  return failing_operation != "FSetRegValue";
+}
+
+bool ScriptedToolkit::FSetRegNumber(const char* key, const char* name, DWORD value) {
+  calls.push_back("FSetRegNumber " + Text(key) + " [" + Text(name) + "] " + std::to_string(value));
+  return true;
+}
+
+bool ScriptedToolkit::FDeleteRegKey(const char* key, bool only_if_empty) {
+  calls.push_back("FDeleteRegKey " + Text(key) + (only_if_empty ? " if empty" : ""));
+  return true;
+}
+
+bool ScriptedToolkit::FRemoveProgManItem(const char* group, const char* item) {
+  calls.push_back("FRemoveProgManItem " + Text(group) + " [" + Text(item) + "]");
+  return true;
+}
+
+bool ScriptedToolkit::FRemoveProgManGroup(const char* group) {
+  calls.push_back("FRemoveProgManGroup " + Text(group));
+  return true;
+}
+
 bool ScriptedToolkit::Copied() const {
   return std::any_of(calls.begin(), calls.end(),
                      [](const std::string& call) { return call == "GrcCopyFilesInCopyList"; });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ class ScriptedToolkit : public setup::Toolkit {
   // The dialog whose showing fails; 0 for none.
   int fail_dialog = 0;
   int open_dialogs = 0;
+  // Text values under HKEY_CURRENT_USER, by "key|name"; FSetRegValue writes here too.
+  std::map<std::string, std::string> registry;
+  // The result of each removal of files; 0 for done.
+  int remove_result = 0;
+  // The operation whose name fails; empty for none.
+  std::string failing_operation;
 
   int InitializeFrame(const char* command_line) override;
   HWND HwndFrame() override { return nullptr; }
@@ -68,6 +75,18 @@ class ScriptedToolkit : public setup::Toolkit {
   bool FShowProgManGroup(const char* group, const char* show_command, int options) override;
   bool FCreateProgManItem(const char* group, const char* item, const char* command,
                           int options) override;
+
+  bool FAddFileToCopyList(const char* source, const char* destination) override;
+  long KbCopiedSize() override { return 1234; }
+  bool FWriteFileList(const char* path) override;
+  int GrcRemoveFilesInList(const char* path) override;
+  int GrcRemoveFiles(const char* directory, const char* pattern) override;
+  int CbGetRegValue(const char* key, const char* name, char* buffer, int buffer_size) override;
+  bool FSetRegValue(const char* key, const char* name, const char* value) override;
+  bool FSetRegNumber(const char* key, const char* name, DWORD value) override;
+  bool FDeleteRegKey(const char* key, bool only_if_empty) override;
+  bool FRemoveProgManItem(const char* group, const char* item) override;
+  bool FRemoveProgManGroup(const char* group) override;
 
   // Whether any file was to be copied.
   bool Copied() const;

@@ -4,10 +4,12 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "setup/toolkit/dialogs.h"
+#include "setup/toolkit/files.h"
+#include "setup/toolkit/resource_ids.h"
 #include "setup/toolkit/texts.h"
 
 namespace test {
@@ -62,20 +64,14 @@ bool Exists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::string> NamesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  std::string base = directory;
-  if (!base.empty() && base.back() != '\\') base += '\\';
-  WIN32_FIND_DATAA found;
-  HANDLE search = ::FindFirstFileA((base + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<std::string> NamesIn(const std::string& directory) { return setup::NamesIn(directory); }
+
+bool KeyExists(const std::string& key) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    return false;
+  ::RegCloseKey(opened);
+  return true;
 }
 
 namespace {
@@ -122,6 +118,19 @@ void CALLBACK UiSteps::Tick(HWND, UINT, UINT_PTR, DWORD) {
   steps->running_ = true;
   step.run();
   steps->running_ = false;
+}
+
+void DialogAnswers::On(int id, std::function<void(HWND)> answer) {
+  steps_.When([this, id] { return dialogs_.TopId() == id && IsAnswerable(dialogs_.Top()); },
+              [this, id, answer] {
+                HWND dialog = dialogs_.Top();
+                seen.push_back(id);
+                RECT place;
+                ::GetWindowRect(dialog, &place);
+                middles.push_back((place.left + place.right) / 2);
+                info_texts.push_back(ControlText(dialog, IDC_INFO_TEXT));
+                answer(dialog);
+              });
 }
 
 bool ReadShortcut(const std::string& path, std::string& target, std::string& directory) {

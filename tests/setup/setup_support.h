@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace setup {
+class Dialogs;
+}
+
 namespace test {
 
 // A fresh directory under the temporary directory, removed with everything in it.
@@ -31,6 +35,8 @@ bool ReadFileText(const std::string& path, std::string& text);
 bool Exists(const std::string& path);
 // The names in a directory (no "." or ".."), sorted.
 std::vector<std::string> NamesIn(const std::string& directory);
+// Whether a key under HKEY_CURRENT_USER is there.
+bool KeyExists(const std::string& key);
 
 // Records the toolkit's message boxes while it exists; each answers OK.
 class SetupBoxRecorder {
@@ -62,6 +68,24 @@ class UiSteps {
   std::deque<Step> steps_;
   UINT_PTR timer_ = 0;
   bool running_ = false;
+};
+
+// Answers the toolkit's dialogs as a user would, one after the other: each answer waits until
+// its dialog is on top and takes input. Keeps what each dialog showed.
+class DialogAnswers {
+ public:
+  explicit DialogAnswers(setup::Dialogs& dialogs) : dialogs_(dialogs) {}
+  void On(int id, std::function<void(HWND)> answer);
+  bool done() const { return steps_.done(); }
+
+  std::vector<int> seen;
+  // Where across the screen each dialog's middle was, and its text from "InfoText".
+  std::vector<LONG> middles;
+  std::vector<std::string> info_texts;
+
+ private:
+  setup::Dialogs& dialogs_;
+  UiSteps steps_;
 };
 
 // The target and working directory a shortcut file holds, read back through the shell.

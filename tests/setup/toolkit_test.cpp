@@ -5,9 +5,15 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdlib>
+#include <functional>
+#include <map>
+
 #include "setup/toolkit/inf.h"
 #include "setup/toolkit/progman.h"
 #include "setup/toolkit/resource_ids.h"
+#include "setup/toolkit/staging.h"
+#include "setup/toolkit/texts.h"
 #include "setup/toolkit/validdir.h"
 #include "setup/toolkit/win32_toolkit.h"
 #include "tests/setup/setup_support.h"
@@ -34,6 +40,12 @@ TEST(ToolkitSymbols, GiveTheWholeLengthSoThatAnOverflowShows) {
   EXPECT_STREQ(buffer, "");
 }
 
+TEST(ToolkitTexts, PutTheArgumentsInOncePassedSoThatAMarkInsideOneStays) {
+  EXPECT_EQ(setup::Substitute("Setup cannot write %1: %2", "C:\\100%2\\x", "error %1 here"),
+            "Setup cannot write C:\\100%2\\x: error %1 here");
+  EXPECT_EQ(setup::Substitute("%2 before %1, 100%", "one", "two"), "two before one, 100%");
+}
+
 TEST(ToolkitValidDir, AcceptsFullPathsOfNamesWindowsAllows) {
   const struct {
     const char* directory;
@@ -41,7 +53,11 @@ TEST(ToolkitValidDir, AcceptsFullPathsOfNamesWindowsAllows) {
   } cases[] = {
       {"C:\\Win32App\\Nimbrel", true},
       {"C:\\Apps\\News\\", true},
-      {"d:\\", true},
+      {"D:\\Apps", true},
+      // A drive's root: its shortcut would start in "C:", wherever that drive's current
+      // directory is.
+      {"d:\\", false},
+      {"C:\\", false},
       {"C:\\My Programs\\News 2", true},
       {"", false},
       {"News", false},
@@ -86,6 +102,8 @@ TEST(ToolkitInf, ReadsSectionsAndRefusesPathsThatLeaveTheDestination) {
       {"[Files\n", 1},
       {"[Files]\n[files]\n", 2},
       {"[Files]\nhelp\\\n", 2},
+      {"[Files]\nhelp\\\\index.html\n", 2},
+      {"[Files]\nNimbrel.exe\n\\\\server\\x.dll\n", 3},
       {"[]\n", 1},
   };
   for (const auto& c : bad) {
@@ -295,20 +313,74 @@ TEST_F(ToolkitCopy, CopiesEveryListedFileWholeWithTheGaugeAndTheBillboard) {
   EXPECT_EQ(::FindWindowA(nullptr, "Copying Files"), nullptr) << "the gauge goes with the copy";
 }
 
-// The second file's place is taken by a directory: the copy stops there, says so, and leaves
-// no half-written file behind.
-TEST_F(ToolkitCopy, AFailedCopyStopsSaysWhyAndLeavesNoHalfWrittenFile) {
-  ASSERT_TRUE(setup::MakeDirectories(destination + "README.TXT"));
-  const int result = toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame());
-  EXPECT_GT(result, 0);
+// The second file cannot take its place: the copy stops there, says why, and takes back every
+// file it wrote, so a first install leaves nothing and an upgrade the earlier version whole.
+TEST_F(ToolkitCopy, AFailedCopyLeavesTheEarlierVersionWhole) {
+  const std::map<std::string, std::string> earlier = {{"Nimbrel.exe", "the earlier program"},
+                                                      {"README.TXT", "the earlier read-me"}};
+  const struct {
+    const char* what;
+    bool upgrade;
+    std::function<void()> spoil;
+    const char* said;
+  } cases[] = {
+      {"a directory in the way", false,
+       [&] { ASSERT_TRUE(setup::MakeDirectories(destination + "README.TXT")); }, "README.TXT"},
+      {"a read-only file", true,
+       [&] {
+         ASSERT_TRUE(
+             ::SetFileAttributesA((destination + "README.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
+       },
+       "read-only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(target.path() + "Apps");
+    boxes.texts.clear();
+    if (c.upgrade) {
+      ASSERT_TRUE(setup::MakeDirectories(destination));
+      for (const auto& [name, content] : earlier)
+        ASSERT_TRUE(WriteFileText(destination + name, content));
+    }
+    c.spoil();
+    EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(destination + "README.TXT"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(c.said), std::string::npos) << boxes.texts[0];
+    const std::vector<std::string> left =
+        c.upgrade ? std::vector<std::string>{"Nimbrel.exe", "README.TXT"}
+                  : std::vector<std::string>{"README.TXT"};
+    EXPECT_EQ(NamesIn(destination), left) << "no new or temporary file is left";
+    if (c.upgrade) {
+      for (const auto& [name, content] : earlier) {
+        std::string kept;
+        ASSERT_TRUE(ReadFileText(destination + name, kept));
+        EXPECT_EQ(kept, content) << name;
+      }
+    }
+    EXPECT_FALSE(Exists(destination + "help")) << "the directories it made are gone";
+    ::SetFileAttributesA((destination + "README.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The files are queued again for the next case.
+    toolkit.ResetCopyList();
+    ASSERT_TRUE(
+        toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(), destination.c_str()));
+  }
+  EXPECT_FALSE(Exists(target.path() + "Apps\\News\\Nimbrel.exe.nimbrel-setup-new"));
+}
+
+// A first install that fails leaves no directory it made: here the last file on the disk is
+// held by another program, so it cannot be read.
+TEST_F(ToolkitCopy, AFailedFirstCopyRemovesTheDirectoriesItMade) {
+  HANDLE held = ::CreateFileA((disk.path() + "help\\pages\\index.html").c_str(), GENERIC_READ, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  ::CloseHandle(held);
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_NE(boxes.texts[0].find(destination + "README.TXT"), std::string::npos) << boxes.texts[0];
-  EXPECT_EQ(NamesIn(destination), (std::vector<std::string>{"Nimbrel.exe", "README.TXT"}))
-      << "no temporary file is left";
-  std::string copied;
-  ASSERT_TRUE(ReadFileText(destination + "Nimbrel.exe", copied));
-  EXPECT_TRUE(copied == files[0].second);
-  EXPECT_FALSE(Exists(destination + "help"));
+  EXPECT_NE(boxes.texts[0].find("Setup cannot read " + disk.path() + "help\\pages\\index.html"),
+            std::string::npos)
+      << boxes.texts[0];
+  EXPECT_FALSE(Exists(target.path() + "Apps")) << "every directory it made is gone";
 
   // A destination below a file cannot even be made.
   boxes.texts.clear();
@@ -317,7 +389,71 @@ TEST_F(ToolkitCopy, AFailedCopyStopsSaysWhyAndLeavesNoHalfWrittenFile) {
   ASSERT_TRUE(toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(),
                                                  (target.path() + "blocked\\").c_str()));
   EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
-  EXPECT_EQ(boxes.texts.size(), 1u);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("blocked"), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[0].find(setup::SystemErrorText(ERROR_ALREADY_EXISTS)), std::string::npos)
+      << boxes.texts[0];
+}
+
+// A copy killed part way leaves its files beside their places; the next one clears them, an
+// earlier file put back where its place is empty, and touches nothing else there.
+TEST_F(ToolkitCopy, TheNextCopyClearsWhatAKilledCopyLeft) {
+  ASSERT_TRUE(setup::MakeDirectories(destination));
+  ASSERT_TRUE(WriteFileText(destination + "Nimbrel.exe.nimbrel-setup-old", "the earlier program"));
+  setup::ClearLeftovers(destination + "Nimbrel.exe");
+  std::string put_back;
+  ASSERT_TRUE(ReadFileText(destination + "Nimbrel.exe", put_back));
+  EXPECT_EQ(put_back, "the earlier program");
+
+  ASSERT_TRUE(WriteFileText(destination + "README.TXT.nimbrel-setup-new", "half a read-me"));
+  ASSERT_TRUE(WriteFileText(destination + "README.TXT.nimbrel-setup-old", "the earlier read-me"));
+  ASSERT_TRUE(WriteFileText(destination + "README.TXT", "the new read-me, in place"));
+  ASSERT_TRUE(WriteFileText(destination + "Notes.txt", "the user's own"));
+  EXPECT_EQ(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  EXPECT_EQ(NamesIn(destination),
+            (std::vector<std::string>{"Nimbrel.exe", "Notes.txt", "README.TXT", "help"}));
+  std::string readme;
+  ASSERT_TRUE(ReadFileText(destination + "README.TXT", readme));
+  EXPECT_EQ(readme, files[1].second);
+}
+
+// The test run mounts a small volume (scripts/small-volume) and names it in
+// NIMBREL_SMALL_VOLUME; the copy of a file larger than its room fails on the full volume.
+TEST_F(ToolkitWindows, ACopyOntoAFullVolumeSaysSoAndLeavesTheEarlierVersionWhole) {
+  const char* volume = std::getenv("NIMBREL_SMALL_VOLUME");
+  const std::string root = volume != nullptr ? std::string("Z:") + volume : std::string();
+  std::string place = root;
+  for (char& c : place)
+    if (c == '/') c = '\\';
+  if (root.empty() || !setup::IsDirectory(place))
+    GTEST_SKIP() << "no small volume mounted (scripts/small-volume needs root)";
+  ScratchDirectory disk;
+  const std::string destination = place + "\\Nimbrel\\";
+  RemoveTree(destination);
+  ASSERT_TRUE(setup::MakeDirectories(destination));
+  ASSERT_TRUE(WriteFileText(destination + "a.txt", "the earlier a"));
+  ASSERT_TRUE(WriteFileText(destination + "big.bin", "the earlier big"));
+  ASSERT_TRUE(WriteFileText(disk.path() + "a.txt", std::string(20000, 'a')));
+  ASSERT_TRUE(WriteFileText(disk.path() + "b.txt", std::string(20000, 'b')));
+  ASSERT_TRUE(WriteFileText(disk.path() + "big.bin", std::string(600000, 'x')));
+  ASSERT_TRUE(
+      WriteFileText(disk.path() + "Nimbrel.inf", "[Files]\r\na.txt\r\nb.txt\r\nbig.bin\r\n"));
+  ASSERT_TRUE(toolkit.FOpenInf((disk.path() + "Nimbrel.inf").c_str(), 1, 0));
+  toolkit.ResetCopyList();
+  ASSERT_TRUE(
+      toolkit.FAddSectionFilesToCopyList("Files", disk.path().c_str(), destination.c_str()));
+  EXPECT_GT(toolkit.GrcCopyFilesInCopyList(toolkit.HinstFrame()), 0);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Setup cannot write " + destination +
+                                "big.bin: " + setup::SystemErrorText(ERROR_DISK_FULL));
+  EXPECT_EQ(NamesIn(destination), (std::vector<std::string>{"a.txt", "big.bin"}));
+  for (const auto& [name, content] :
+       {std::pair{"a.txt", "the earlier a"}, std::pair{"big.bin", "the earlier big"}}) {
+    std::string kept;
+    ASSERT_TRUE(ReadFileText(destination + name, kept));
+    EXPECT_EQ(kept, content) << name;
+  }
+  RemoveTree(destination);
 }
 
 TEST_F(ToolkitCopy, AFileMissingFromTheDiskCopiesNothing) {
@@ -347,17 +483,34 @@ TEST(ToolkitProgramGroups, MakeAStartMenuFolderWithAShortcutToTheCommand) {
   EXPECT_EQ(target, "C:\\Apps\\News\\Nimbrel.exe");
   EXPECT_EQ(directory, "C:\\Apps\\News");
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"Nimbrel 1.0.lnk"}));
+  // A program below a directory with ".exe" in its name, replacing the shortcut.
+  ScratchDirectory scratch;
+  const std::string odd = scratch.path() + "My.Exe Files";
+  ASSERT_TRUE(setup::MakeDirectories(odd));
+  ASSERT_TRUE(WriteFileText(odd + "\\Nimbrel.exe", "MZ"));
+  ASSERT_TRUE(toolkit.FCreateProgManItem(group.c_str(), "Nimbrel 1.0",
+                                         (odd + "\\Nimbrel.exe").c_str(), 1024));
+  ASSERT_TRUE(ReadShortcut(folder + "\\Nimbrel 1.0.lnk", target, directory));
+  EXPECT_EQ(target, odd + "\\Nimbrel.exe");
+  EXPECT_EQ(directory, odd);
   // Names that would leave the Start menu are refused.
   EXPECT_FALSE(toolkit.FCreateProgManGroup("..\\..\\Startup", "", 1));
   EXPECT_FALSE(toolkit.FCreateProgManItem(group.c_str(), "..\\Evil", "C:\\x.exe", 1024));
   RemoveTree(folder);
 }
 
+// Unquoted programs may hold blanks and ".exe" in a directory's name ("My.Exe Files"): the
+// files that exist decide, as the system's own reading of such a command does.
 TEST(ToolkitProgramGroups, SplitAnItemsCommandIntoProgramAndArguments) {
+  ScratchDirectory scratch;
+  const std::string tools = scratch.path() + "My.Exe Files";
+  ASSERT_TRUE(setup::MakeDirectories(tools));
+  ASSERT_TRUE(WriteFileText(tools + "\\Nimbrel.exe", "MZ"));
+  const std::string installed = tools + "\\Nimbrel.exe";
   const struct {
-    const char* command;
-    const char* program;
-    const char* arguments;
+    std::string command;
+    std::string program;
+    std::string arguments;
   } cases[] = {
       {"C:\\Apps\\News\\Nimbrel.exe", "C:\\Apps\\News\\Nimbrel.exe", ""},
       {"C:\\My Apps\\Nimbrel.EXE C:\\news\\summary.zip", "C:\\My Apps\\Nimbrel.EXE",
@@ -365,6 +518,10 @@ TEST(ToolkitProgramGroups, SplitAnItemsCommandIntoProgramAndArguments) {
       {"\"C:\\My Apps\\N.exe\" -x", "C:\\My Apps\\N.exe", "-x"},
       {"notepad readme.txt", "notepad", "readme.txt"},
       {"   ", "", ""},
+      {installed, installed, ""},
+      {installed + " C:\\news\\summary.zip", installed, "C:\\news\\summary.zip"},
+      // Not installed yet: the last word ending in ".exe" ends the program.
+      {"C:\\Tools\\My.Exe Files\\Nimbrel.exe", "C:\\Tools\\My.Exe Files\\Nimbrel.exe", ""},
   };
   for (const auto& c : cases) {
     const setup::SplitCommand split = setup::SplitCommandLine(c.command);

@@ -1,0 +1,41 @@
+// Reading newsgroup database files on a worker beside the caller.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/os/error.h"
+#include "platform/os/file.h"
+
+class QrThreadDatabase;
+
+// Reads newsgroup files beside the caller, one after another, so that a summary's next
+// newsgroup can be threaded while its database is read. It is done with every file when it
+// goes; the databases it reads must be waited for before then.
+class QrThreadDatabaseLoader {
+ public:
+  QrThreadDatabaseLoader();
+  QrThreadDatabaseLoader(const QrThreadDatabaseLoader&) = delete;
+  QrThreadDatabaseLoader& operator=(const QrThreadDatabaseLoader&) = delete;
+  ~QrThreadDatabaseLoader();
+
+  // Reads the records of `file`, open, into `database`.
+  void Read(QrThreadDatabase& database, std::unique_ptr<os::TextFile> file);
+  // Waits until `database` is read: true when it was, else false with the file's error.
+  bool Wait(QrThreadDatabase& database, os::ErrorCode& error);
+
+ private:
+  struct Job;
+
+  static void ReadOne(Job& job);
+  void Work();
+
+  std::vector<std::unique_ptr<Job>> jobs_;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread worker_;
+};
