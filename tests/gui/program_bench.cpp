@@ -26,6 +26,8 @@ constexpr int kRounds = 7;
 constexpr std::size_t kArticles = 1000000;
 // Long enough for a loaded machine; a program that takes longer has failed.
 constexpr double kLongestMs = 120000;
+// How often to look at the program's caption.
+constexpr DWORD kLookAgainMs = 2;
 
 using Clock = std::chrono::steady_clock;
 
@@ -111,21 +113,48 @@ bool ShowsLines(HWND list, std::size_t lines) {
   return count == lines && ::IsWindowVisible(list);
 }
 
+// The program's main window, once it has one; its class is the window layer's
+// (platform/ui/mdiframe.cpp).
+HWND FindMainWindow(DWORD pid) {
+  for (HWND window = ::FindWindowExA(nullptr, nullptr, "NimbrelMainFrame", nullptr);
+       window != nullptr; window = ::FindWindowExA(nullptr, window, "NimbrelMainFrame", nullptr)) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == pid) return window;
+  }
+  return nullptr;
+}
+
+// Whether the main window's caption names the summary: it does once the summary's window is
+// filled and made the active one ("Nimbrel - Newsgroups in NAME", perhaps with more after it).
+bool CaptionNames(HWND main, const std::string& path) {
+  const std::string expected =
+      "Nimbrel - Newsgroups in " + path.substr(path.find_last_of('\\') + 1);
+  char caption[512] = "";
+  ::GetWindowTextA(main, caption, sizeof caption);
+  return std::string(caption).rfind(expected, 0) == 0;
+}
+
 // Milliseconds from the start of Nimbrel.exe with `argument` until its list shows `lines`
 // lines, or a negative number; then the program is ended, so that its exit is not timed.
+// Every look at another program's windows is a call to Wine's server, which the program waits
+// for too (a search of its windows takes milliseconds on a busy machine): until the caption
+// says the summary is shown, the only look is at the caption, a call at a time.
 double TimeUntilListed(const std::string& nimbrel, const std::string& argument, std::size_t lines) {
   const auto start = Clock::now();
   PROCESS_INFORMATION info = {};
   if (!Start(Quoted(nimbrel) + " " + Quoted(argument), "", 0, info)) return -1;
   double ms = -1;
+  HWND main = nullptr;
   while (MillisecondsSince(start) < kLongestMs) {
-    if (::WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) break;
+    if (::WaitForSingleObject(info.hProcess, kLookAgainMs) == WAIT_OBJECT_0) break;
+    if (main == nullptr) main = FindMainWindow(info.dwProcessId);
+    if (main == nullptr || !CaptionNames(main, argument)) continue;
     const HWND list = FindGroupList(info.dwProcessId);
     if (list != nullptr && ShowsLines(list, lines)) {
       ms = MillisecondsSince(start);
       break;
     }
-    ::Sleep(1);
   }
   if (ms < 0) std::fprintf(stderr, "Nimbrel.exe never listed %s\n", argument.c_str());
   ::TerminateProcess(info.hProcess, 0);
