@@ -1,9 +1,9 @@
 // Times Nimbrel.exe as a user meets it under Wine, from outside: started with a summary or a
 // packet on its command line until its newsgroup list shows every newsgroup and its window
 // thread answers, against a bare line read of the same file started the same way, and the
-// unpack command alone. Runs in Wine's virtual desktop (scripts/bench starts it there), and
-// writes its figures as name=value lines to a file, since a program on that desktop has no
-// console to print to.
+// unpack command alone and in a console of its own, as the program starts it. Runs in Wine's
+// virtual desktop (scripts/bench starts it there), and writes its figures as name=value lines
+// to a file, since a program on that desktop has no console to print to.
 //
 // program_bench OUT NIMBREL_EXE BARE_READ_EXE ARCHIVER_EXE WORK_DIR
 #include <windows.h>
@@ -200,14 +200,15 @@ bool MakeFiles(const std::string& work, Setup& setup) {
 
 struct Rounds {
   std::vector<double> bare, open, unpack, unpack_console, packet, start;
-  std::vector<double> open_ratio, packet_extra, packet_extra_ratio;
+  std::vector<double> open_ratio, packet_extra, packet_extra_ratio, packet_own;
 };
 
 bool MeasureRound(const Setup& setup, Rounds& rounds) {
   const std::string unpack = Quoted(setup.archiver) + " x -y summary.zip";
   const double bare = TimeUntilEnded(Quoted(setup.bare_read) + " " + Quoted(setup.summary), "", 0);
   const double open = TimeUntilListed(setup.nimbrel, setup.summary, setup.newsgroups);
-  const double unpack_alone = TimeUntilEnded(unpack, setup.packet_dir, CREATE_NO_WINDOW);
+  // The archiver alone has no console; the program gives it one of its own, as it must.
+  const double unpack_alone = TimeUntilEnded(unpack, setup.packet_dir, DETACHED_PROCESS);
   const double packet = TimeUntilListed(setup.nimbrel, setup.packet, setup.newsgroups);
   const double unpack_console = TimeUntilEnded(unpack, setup.packet_dir, CREATE_NEW_CONSOLE);
   const double start = TimeUntilListed(setup.nimbrel, setup.one_article, 1);
@@ -221,6 +222,7 @@ bool MeasureRound(const Setup& setup, Rounds& rounds) {
   rounds.open_ratio.push_back(open / bare);
   rounds.packet_extra.push_back(packet - unpack_alone - open);
   rounds.packet_extra_ratio.push_back(rounds.packet_extra.back() / bare);
+  rounds.packet_own.push_back(packet - unpack_console - open);
   return true;
 }
 
@@ -239,6 +241,7 @@ void WriteFigures(const std::string& out, const Rounds& rounds) {
       {"wine_packet_open_ms_1e6", rounds.packet},
       {"wine_packet_extra_ms_1e6", rounds.packet_extra},
       {"wine_packet_extra_ratio_1e6", rounds.packet_extra_ratio},
+      {"wine_packet_own_ms_1e6", rounds.packet_own},
       {"wine_start_ms", rounds.start},
   };
   for (const auto& figure : figures)
