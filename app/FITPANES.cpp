@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "platform/scaling.h"
+
 namespace {
 
-// Room between and around the panes that the heights leave free.
+// Room between and around the panes that the heights leave free, at 96 dpi.
 constexpr int kSpareHeight = 10;
-// Around a list's lines.
+// Around a list's lines, at 96 dpi.
 constexpr int kListMargin = 2;
 
 int LineHeightOf(const QrPaneContents& pane) {
@@ -17,26 +19,27 @@ int LineHeightOf(const QrPaneContents& pane) {
 // The top pane shows the column header above its title.
 int TitleRowsOf(int row) { return row == 0 ? 2 : 1; }
 
-int DesiredHeight(const QrPaneContents& pane, int row) {
-  return pane.line_count * LineHeightOf(pane) + kListMargin + TitleRowsOf(row) * pane.title_height;
+int DesiredHeight(const QrPaneContents& pane, int row, int margin) {
+  return pane.line_count * LineHeightOf(pane) + margin + TitleRowsOf(row) * pane.title_height;
 }
 
 // What a pane can give up and still show one line, one title height and the margin.
-int ReducibleHeight(const QrPaneContents& pane, int desired) {
-  return std::max(0, desired - LineHeightOf(pane) - pane.title_height - kListMargin);
+int ReducibleHeight(const QrPaneContents& pane, int desired, int margin) {
+  return std::max(0, desired - LineHeightOf(pane) - pane.title_height - margin);
 }
 
 }  // namespace
 
-QrPaneHeights QrFitPaneHeights(const QrPaneContentsList& panes, int available_height) {
+QrPaneHeights QrFitPaneHeights(const QrPaneContentsList& panes, int available_height, int dpi) {
+  const int margin = win::ScaleToDpi(kListMargin, dpi);
   QrPaneHeights heights{};
-  int excess = kSpareHeight - available_height;
+  int excess = win::ScaleToDpi(kSpareHeight, dpi) - available_height;
   for (int row = 0; row < kQrPaneCount; ++row) {
-    heights[row] = DesiredHeight(panes[row], row);
+    heights[row] = DesiredHeight(panes[row], row, margin);
     excess += heights[row];
   }
   for (int row = kQrPaneCount - 1; row >= 0 && excess > 0; --row) {
-    const int cut = std::min(excess, ReducibleHeight(panes[row], heights[row]));
+    const int cut = std::min(excess, ReducibleHeight(panes[row], heights[row], margin));
     heights[row] -= cut;
     excess -= cut;
   }

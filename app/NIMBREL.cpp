@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/PKTOPT.h"
+#include "app/RULEDLG.h"
 #include "app/THRDOPT.h"
 #include "app/SUMMDOC.h"
 #include "app/SUMMVW.h"
@@ -12,6 +13,7 @@
 #include "framework/ASSERT.h"
 #include "platform/os/error.h"
 #include "platform/ui/doctemplate.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/help.h"
 #include "resources/messages.h"
 
@@ -33,6 +35,15 @@ const win::HelpPage kHelpPages[] = {
 #include "resources/HELPPAGES.def"
 };
 #undef QR_HELP
+
+// The toolbar's five pictures in the size that the display's scaling asks for.
+bool LoadToolbarPictures(win::ToolBar& toolbar) {
+  const int size = win::ToolbarPictureSize(win::SystemDpi());
+  const UINT bitmap = size >= 32   ? kIdToolbarBitmap32
+                      : size >= 24 ? kIdToolbarBitmap24
+                                   : kIdToolbarBitmap;
+  return toolbar.LoadBitmap(bitmap, 5, size, size);
+}
 
 }  // namespace
 
@@ -100,8 +111,7 @@ int QrSumMainFrame::OnCreate(CREATESTRUCTA* create) {
   QrMethodScope scope(*this, "OnCreate");
   if (QrMainFrame::OnCreate(create) == -1) return -1;
 
-  if (toolBar.Create(*this, win::kIdViewToolbar) &&
-      toolBar.LoadBitmap(kIdToolbarBitmap, 5, 16, 15) &&
+  if (toolBar.Create(*this, win::kIdViewToolbar) && LoadToolbarPictures(toolBar) &&
       toolBar.SetButtons({win::kIdFileOpen, win::kIdFileClose, win::kIdFileSave, 0, kIdAppAbout,
                           win::kIdContextHelp})) {
     toolBar.EnableDocking(true);
@@ -129,6 +139,10 @@ bool QrSumMainFrame::OnCommand(UINT id, UINT code, HWND control) {
     OnOptionsGeneral();
     return true;
   }
+  if (id == kIdOptionsRules) {
+    OnOptionsRules();
+    return true;
+  }
   return QrMainFrame::OnCommand(id, code, control);
 }
 
@@ -142,6 +156,14 @@ void QrSumMainFrame::OnOptionsGeneral() {
   // The pages store their values themselves; only a sheet that never showed is told.
   if (sheet.DoModal() == -1)
     QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrPropertySheet");
+}
+
+void QrSumMainFrame::OnOptionsRules() {
+  QrOperationScope scope(*this, "OnOptionsRules");
+  QrRulesDlg dialog;
+  if (!dialog.ReadRules()) return;
+  if (dialog.DoModal() == -1)
+    QrReportError(os::LastError(), MSG_CANNOT_CREATE_DIALOG, "QrRulesDlg");
 }
 
 bool QrSummaryGroupFrame::OnClose() {

@@ -55,6 +55,8 @@ class QrSumMainFrame : public QrMainFrame {
   bool OnCommand(UINT id, UINT code, HWND control) override;
   // The Preferences sheet with its Packets and Threads pages.
   void OnOptionsGeneral();
+  // The rules dialog, over the rules of the thread directory.
+  void OnOptionsRules();
 
   win::ToolBar toolBar;
   win::StatusBar statusBar;
@@ -97,8 +99,11 @@ class QrSplashDlg : public QrDialog, public QrSummaryReadCallback {
 enum : UINT {
   kIdMainFrame = 2,
   kIdSummaryTemplate = 3,
-  kIdToolbarBitmap = 2,
+  kIdToolbarBitmap = 2,  // 16-pixel pictures; 3 holds them at 24 pixels, 4 at 32
+  kIdToolbarBitmap24 = 3,
+  kIdToolbarBitmap32 = 4,
   kIdSplashTemplate = 105,
   kIdSplashGroupName = 140,
   kIdOptionsGeneral = 32776,
+  kIdOptionsRules = 32783,
 };

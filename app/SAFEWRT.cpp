@@ -3,9 +3,10 @@
 
 #include <new>
 #include <set>
-#include <system_error>
 
+#include "framework/ASSERT.h"
 #include "platform/os/dirs.h"
+#include "resources/messages.h"
 
 namespace {
 
@@ -20,14 +21,21 @@ Outcome Failed(QrRewriteStep step, os::ErrorCode code) {
   return Outcome{false, code == 0 ? os::kNoErrorCode : code, step};
 }
 
-std::string TempPathOf(const std::string& path) { return path + ".tmp"; }
-
-// Creates the temporary file and writes it whole; on failure nothing of it is left.
+// Creates the temporary file and writes it whole; on failure, or when `write` throws, nothing of
+// it is left.
 Outcome WriteTemporary(os::TextFile& file, const std::string& temp_path,
                        const std::function<bool(os::TextFile&)>& write) {
   if (!file.Open(temp_path, os::File::Mode::kCreate))
     return Failed(QrRewriteStep::kCreate, file.error());
-  if (!write(file) || !file.Flush()) {
+  bool written = false;
+  try {
+    written = write(file) && file.Flush();
+  } catch (...) {
+    file.Close();
+    os::RemoveFile(temp_path);
+    throw;
+  }
+  if (!written) {
     const os::ErrorCode code = file.error();
     file.Close();
     os::RemoveFile(temp_path);
@@ -71,9 +79,11 @@ constexpr std::size_t kMostWaiting = 16;
 
 }  // namespace
 
+std::string QrTemporaryPathOf(const std::string& path) { return path + ".tmp"; }
+
 bool QrWriteReplacing(const std::string& path, const std::function<bool(os::TextFile&)>& write,
                       os::ErrorCode& error, QrRewriteStep* failed_step) {
-  const std::string temp_path = TempPathOf(path);
+  const std::string temp_path = QrTemporaryPathOf(path);
   os::TextFile file;
   Outcome outcome = WriteTemporary(file, temp_path, write);
   if (outcome.written) outcome = MoveIntoPlace(file, temp_path, path, os::MoveFileDurably);
@@ -87,7 +97,7 @@ struct QrRewriteBatch::Job {
   std::function<bool(os::TextFile&)> write;
   Done done;
   Outcome outcome;
-  bool finished = false;  // written, or failed
+  os::Workers::Ticket ticket = 0;  // while a worker has it
 };
 
 QrRewriteBatch::QrRewriteBatch() : outer_(current_batch) { current_batch = this; }
@@ -104,24 +114,25 @@ QrRewriteBatch* QrRewriteBatch::Current() { return current_batch; }
 
 void QrRewriteBatch::Rewrite(const std::string& path,
                              const std::function<bool(os::TextFile&)>& write, Done done) {
-  jobs_.push_back(std::make_unique<Job>());
-  Job& job = *jobs_.back();
-  job.path = path;
-  job.write = write;
-  job.done = std::move(done);
-  Hand(job);
+  auto job = std::make_unique<Job>();
+  job->path = path;
+  job->write = write;
+  job->done = std::move(done);
+  jobs_.push_back(std::move(job));
+  Hand(*jobs_.back());
 }
 
+// Never throws: a rewrite that finds no memory on a worker fails, and its old file stays.
 void QrRewriteBatch::Run(Job& job) {
-  const std::string temp_path = TempPathOf(job.path);
   try {
+    const std::string temp_path = QrTemporaryPathOf(job.path);
     os::TextFile file;
     job.outcome = WriteTemporary(file, temp_path, job.write);
     if (job.outcome.written)
       job.outcome = MoveIntoPlace(file, temp_path, job.path, os::MoveFileSyncedLater);
   } catch (const std::bad_alloc&) {
-    // Out of memory on a worker: this file is not rewritten, and the old one stays.
-    os::RemoveFile(temp_path);
+    job.outcome = Failed(QrRewriteStep::kWrite, os::OutOfMemoryCode());
+  } catch (...) {
     job.outcome = Failed(QrRewriteStep::kWrite, os::kNoErrorCode);
   }
   job.write = nullptr;  // and whatever it kept
@@ -130,88 +141,56 @@ void QrRewriteBatch::Run(Job& job) {
 void QrRewriteBatch::Hand(Job& job) {
   // A batch of one, as most saves of a few newsgroups are, is done here, without a worker.
   if (jobs_.size() > 1) StartWorker();
-  if (workers_.empty()) {
-    Run(job);
-    job.finished = true;
-    return;
+  if (workers_.Count() > 0) {
+    // Each rewrite waiting for a worker holds what it will write.
+    workers_.WaitUntilFewerThan(workers_.Count() + kMostWaiting);
+    if (workers_.Submit([&job] { Run(job); }, os::Workers::kAnyWorker, &job.ticket)) return;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  job_finished_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
-  waiting_.push_back(&job);
-  ++unfinished_;
-  work_ready_.notify_one();
+  Run(job);  // no worker, or no memory to hand it over: here and now
 }
 
-// One more worker while every one is busy, up to kWorkers.
+// One more worker while every one is busy, up to kWorkers; those that could be started serve.
 void QrRewriteBatch::StartWorker() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (workers_.size() >= kWorkers || unfinished_ < workers_.size()) return;
-  }
-  try {
-    workers_.emplace_back([this] { Work(); });
-  } catch (const std::system_error&) {
-    // Those started serve the batch; with none, Hand does the work itself.
-  }
-}
-
-void QrRewriteBatch::Work() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    work_ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;
-    Job& job = *waiting_.front();
-    waiting_.erase(waiting_.begin());
-    lock.unlock();
-    Run(job);
-    lock.lock();
-    job.finished = true;
-    --unfinished_;
-    job_finished_.notify_all();
-  }
+  const std::size_t count = workers_.Count();
+  if (count < kWorkers && workers_.Unfinished() >= count) workers_.Start(count + 1);
 }
 
 void QrRewriteBatch::WaitFor(const std::string& path) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  job_finished_.wait(lock, [&] {
-    for (const std::unique_ptr<Job>& job : jobs_)
-      if (!job->finished && job->path == path) return false;
-    return true;
-  });
+  for (const std::unique_ptr<Job>& job : jobs_)
+    if (job->ticket != 0 && job->path == path) workers_.Wait(job->ticket);
 }
 
 void QrRewriteBatch::Finish() {
   if (finished_) return;
   finished_ = true;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_finished_.wait(lock, [this] { return unfinished_ == 0; });
-    stopping_ = true;
+  current_batch = outer_;  // first: nothing that fails below may leave it pointing here
+  workers_.Wait();         // Run lets nothing out, so nothing is thrown here
+  workers_.Stop();
+  try {
+    SyncDirectories();
+  } catch (const std::bad_alloc&) {
+    // No memory to name a directory: the files are in place, synced or not.
   }
-  work_ready_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
-  SyncDirectories();
-  current_batch = outer_;
-  for (const std::unique_ptr<Job>& job : jobs_)
-    if (job->done) job->done(job->outcome.written, job->outcome.error, job->outcome.failed_step);
+  for (const std::unique_ptr<Job>& job : jobs_) {
+    if (!job->done) continue;
+    try {
+      job->done(job->outcome.written, job->outcome.error, job->outcome.failed_step);
+    } catch (const std::bad_alloc&) {
+      // No memory to report this one; the others are still told.
+    }
+  }
   jobs_.clear();
 }
 
-// Once for each directory moved into; a file whose move is not on the disk did not succeed.
+// Once for each directory moved into. One that cannot be synced is reported once: its files are
+// in place, but a crash of the system could still bring back the old ones.
 void QrRewriteBatch::SyncDirectories() {
-  std::set<std::string> synced;
+  std::set<std::string> tried;
   for (const std::unique_ptr<Job>& job : jobs_) {
     if (!job->outcome.written) continue;
     const std::string directory = os::DirectoryOf(job->path);
-    if (synced.count(directory) != 0) continue;
-    if (os::SyncDirectory(directory)) {
-      synced.insert(directory);
-      continue;
-    }
-    const os::ErrorCode error = os::LastError();
-    for (const std::unique_ptr<Job>& other : jobs_)
-      if (other->outcome.written && os::DirectoryOf(other->path) == directory)
-        other->outcome = Failed(QrRewriteStep::kMove, error);
+    if (!tried.insert(directory).second) continue;
+    if (!os::SyncDirectory(directory))
+      QrReportError(os::LastError(), MSG_CANNOT_SYNC_DIRECTORY, directory);
   }
 }

@@ -1,17 +1,14 @@
 // Rewriting a file so that a failure halfway, or a power cut after it, leaves the old one whole.
 #pragma once
 
-#include <condition_variable>
-#include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/os/error.h"
 #include "platform/os/file.h"
+#include "platform/os/workers.h"
 
 // The step at which a rewrite failed.
 enum class QrRewriteStep { kCreate, kWrite, kClose, kMove };
@@ -19,16 +16,20 @@ enum class QrRewriteStep { kCreate, kWrite, kClose, kMove };
 // Writes `path` through a temporary file beside it, which replaces the old file only when
 // everything was written, is on the disk and closed. On failure the temporary file is removed,
 // the old file is untouched, `error` holds the system's code and `failed_step` (when given)
-// the step that failed.
+// the step that failed. An exception from `write` removes the temporary file and goes on to the
+// caller.
 bool QrWriteReplacing(const std::string& path, const std::function<bool(os::TextFile&)>& write,
                       os::ErrorCode& error, QrRewriteStep* failed_step = nullptr);
+
+// The temporary file a rewrite of `path` writes first; a crash can leave one behind.
+std::string QrTemporaryPathOf(const std::string& path);
 
 // Many rewrites as one: a save rewrites a file for each of hundreds of newsgroups, and each
 // sync waits on the disk. While a batch is open, each file handed to Rewrite is written, synced
 // and moved into place by a few workers beside the caller, whose syncs the system can serve
-// together; the directories moved into are synced once, when the batch is finished. Every file
-// keeps QrWriteReplacing's promise: the old one is replaced only by a new one that is whole and
-// on the disk.
+// together; the directories moved into are synced once, when the batch is finished, and a
+// directory that cannot be synced is reported once. Every file keeps QrWriteReplacing's promise:
+// the old one is replaced only by a new one that is whole and on the disk.
 class QrRewriteBatch {
  public:
   // How one rewrite ended, told on the batch's thread when the batch is finished.
@@ -45,6 +46,7 @@ class QrRewriteBatch {
 
   // Rewrites `path`, a full path, as QrWriteReplacing does; `done` hears how it ended. `write`
   // runs on a worker, so it must hold whatever it writes, and touch nothing the caller uses.
+  // With no memory to take the rewrite on, std::bad_alloc is thrown here and nothing is done.
   void Rewrite(const std::string& path, const std::function<bool(os::TextFile&)>& write, Done done);
   // Waits until every rewrite of `path` handed over is done, so that reading the file now finds
   // what was handed over.
@@ -59,17 +61,10 @@ class QrRewriteBatch {
   void Hand(Job& job);
   static void Run(Job& job);
   void StartWorker();
-  void Work();
   void SyncDirectories();
 
   std::vector<std::unique_ptr<Job>> jobs_;  // in the order handed over
-  std::vector<Job*> waiting_;               // a few, oldest first (a deque takes memory even empty)
-  std::size_t unfinished_ = 0;
-  bool stopping_ = false;
   bool finished_ = false;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable job_finished_;
-  std::vector<std::thread> workers_;
+  os::Workers workers_;
   QrRewriteBatch* outer_;
 };

@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
+#include "app/RULEEDIT.h"
+#include "app/RULEFILE.h"
 #include "app/SPLITTER.h"
+#include "app/SUMMFILE.h"
+#include "app/THRDDOC.h"
 #include "app/THRDVW.h"
 #include "framework/ASSERT.h"
+#include "platform/os/codepage.h"
 #include "platform/strings.h"
 #include "platform/ui/exchange.h"
 #include "platform/ui/mdiframe.h"
@@ -69,17 +74,45 @@ bool QrSelectMatchingDlg::OnCommand(UINT id, UINT code, HWND control) {
     OnDeselect();
     return true;
   }
+  if (code == BN_CLICKED && id == kIdMatchRemember) {
+    OnRemember();
+    return true;
+  }
   return QrDialog::OnCommand(id, code, control);
 }
 
 void QrSelectMatchingDlg::OnSelect() {
   QrOperationScope scope(*this, "OnSelect");
+  last_deselected_ = false;
   ApplyToPanes(true);
 }
 
 void QrSelectMatchingDlg::OnDeselect() {
   QrOperationScope scope(*this, "OnDeselect");
+  last_deselected_ = true;
   ApplyToPanes(false);
+}
+
+void QrSelectMatchingDlg::OnRemember() {
+  QrOperationScope scope(*this, "OnRemember");
+  if (!UpdateData(true) || matchText.empty()) return;
+  QrRule rule;
+  rule.action = last_deselected_ ? QrRule::Action::kSkip : QrRule::Action::kSelect;
+  rule.newsgroup = NewsgroupName();
+  rule.matchCase = matchCase != 0;
+  os::AppendUtf8Text(matchText, rule.text);
+  rule.lastMatch = QrToday();
+  QrRuleEditDlg dialog(rule, this);
+  if (dialog.DoModal() != IDOK) return;
+  if (QrRememberRule(rule)) ShowResult(win::LoadStringResource(MSG_RULE_REMEMBERED));
+}
+
+std::string QrSelectMatchingDlg::NewsgroupName() const {
+  QrThreadView* pane = frame_.PaneView(current_row_);
+  auto* thread_doc = pane != nullptr ? dynamic_cast<QrThreadDoc*>(pane->GetDocument()) : nullptr;
+  if (thread_doc == nullptr || thread_doc->groupSummary == nullptr)
+    return std::string(kEveryNewsgroup);
+  return thread_doc->groupSummary->name;
 }
 
 void QrSelectMatchingDlg::ApplyToPanes(bool select) {
@@ -93,15 +126,18 @@ void QrSelectMatchingDlg::ApplyToPanes(bool select) {
     if (pane != nullptr) matched += pane->SelectMatching(matchText, matchCase != 0, select);
   }
   const std::string count = std::to_string(matched);
-  const std::string result = QrSubstitute(
+  ShowResult(QrSubstitute(
       win::LoadStringResource(select ? MSG_MATCHING_SELECTED : MSG_MATCHING_DESELECTED),
-      {count.c_str()});
-  ::SetDlgItemTextA(hwnd(), kIdMatchResult, result.c_str());
+      {count.c_str()}));
+}
+
+void QrSelectMatchingDlg::ShowResult(const std::string& text) {
+  ::SetDlgItemTextA(hwnd(), kIdMatchResult, text.c_str());
 }
 
 void QrSelectMatchingDlg::EnableButtons() {
   // With nothing typed nothing matches: the buttons wait for a text.
   const bool has_text = ::GetWindowTextLengthA(::GetDlgItem(hwnd(), kIdMatchText)) > 0;
-  ::EnableWindow(::GetDlgItem(hwnd(), kIdMatchSelect), has_text ? TRUE : FALSE);
-  ::EnableWindow(::GetDlgItem(hwnd(), kIdMatchDeselect), has_text ? TRUE : FALSE);
+  for (UINT id : {kIdMatchSelect, kIdMatchDeselect, kIdMatchRemember})
+    ::EnableWindow(::GetDlgItem(hwnd(), id), has_text ? TRUE : FALSE);
 }

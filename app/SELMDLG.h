@@ -22,6 +22,9 @@ class QrSelectMatchingDlg : public QrDialog {
   // Select and Deselect change the panes at once; the dialog stays until Close.
   void OnSelect();
   void OnDeselect();
+  // Makes a rule of the text and the case for the thread window's newsgroup, which the user
+  // confirms in the rule's dialog: a select rule after Select, a skip rule after Deselect.
+  void OnRemember();
 
   std::u16string matchText;  // typed in any script
   int matchCase = 0;
@@ -30,9 +33,13 @@ class QrSelectMatchingDlg : public QrDialog {
  private:
   void ApplyToPanes(bool select);
   void EnableButtons();
+  void ShowResult(const std::string& text);
+  // The newsgroup of the thread window, or every newsgroup when it has none.
+  std::string NewsgroupName() const;
 
   QrSplitter& frame_;
   int current_row_;
+  bool last_deselected_ = false;  // Deselect was pressed after Select, or alone
 };
 
 // The ids of the dialog's template and controls.
@@ -44,4 +51,5 @@ enum : UINT {
   kIdMatchSelect = 163,
   kIdMatchDeselect = 164,
   kIdMatchResult = 165,
+  kIdMatchRemember = 166,
 };

@@ -4,6 +4,7 @@
 #include "app/FITPANES.h"
 #include "app/THRDVW.h"
 #include "platform/strings.h"
+#include "platform/ui/dpi.h"
 #include "resources/messages.h"
 
 using win::MdiChildFrame;
@@ -48,7 +49,7 @@ bool QrSplitter::OnCreateClient(int height, win::Document& document,
     return false;
   ThreadPaneFactory factory(document);
   for (int row = 0; row < kRowCount; ++row)
-    if (!splitter.CreatePane(row, factory, SIZE{100, height / 3})) return false;
+    if (!splitter.CreatePane(row, factory, SIZE{win::Scaled(100), height / 3})) return false;
   const UINT titles[kRowCount] = {MSG_NEW_THREADS_TITLE, MSG_READ_THREADS_TITLE,
                                   MSG_SKIPPED_THREADS_TITLE};
   for (int row = kRowCount - 1; row >= 0; --row)
@@ -87,7 +88,7 @@ void QrSplitter::FitPanes(int available_height) {
     panes[row] = {title_height, static_cast<int>(item_height > 0 ? item_height : title_height),
                   static_cast<int>(count > 0 ? count : 0)};
   }
-  const QrPaneHeights heights = QrFitPaneHeights(panes, available_height);
+  const QrPaneHeights heights = QrFitPaneHeights(panes, available_height, win::SystemDpi());
   for (int row = 0; row < kRowCount; ++row) splitter.SetRowInfo(row, heights[row], 0);
   splitter.RecalcLayout();
 }

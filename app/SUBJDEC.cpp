@@ -56,14 +56,6 @@ bool IsAllWhiteSpace(std::string_view text) {
   return std::all_of(text.begin(), text.end(), IsWhiteSpace);
 }
 
-// Whether a subject is ASCII without an encoded word's opening: such a subject reads the same
-// in every code page.
-bool IsPlainAscii(std::string_view subject) {
-  unsigned char bits = 0;
-  for (const char c : subject) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80 && subject.find("=?") == std::string_view::npos;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -258,8 +250,15 @@ unsigned QrCharsetCodePage(std::string_view charset) {
   return found == std::end(kCharsets) ? 0 : found->code_page;
 }
 
+// ASCII without an encoded word's opening reads the same in every code page.
+bool QrIsShownAsItStands(std::string_view subject) {
+  unsigned char bits = 0;
+  for (const char c : subject) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80 && subject.find("=?") == std::string_view::npos;
+}
+
 void QrAppendDecodedSubject(std::string_view subject, std::u16string& shown) {
-  if (IsPlainAscii(subject)) {
+  if (QrIsShownAsItStands(subject)) {
     shown.append(subject.begin(), subject.end());
     return;
   }

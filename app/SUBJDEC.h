@@ -15,6 +15,9 @@
 std::u16string QrDecodeSubject(std::string_view subject);
 // The same, appended to `shown`.
 void QrAppendDecodedSubject(std::string_view subject, std::u16string& shown);
+// Whether the panes show the bytes of `subject` as they stand, each as the character of its
+// value: true for ASCII without an encoded word, which a matcher may then take as it is.
+bool QrIsShownAsItStands(std::string_view subject);
 
 // The code page (platform/os/codepage.h) of a MIME charset name, in any letter case and with
 // or without an RFC 2231 language suffix ("UTF-8*de"); 0 for a charset the program cannot read.

@@ -21,6 +21,17 @@ std::u16string_view QrListedSubject(std::u16string_view line) {
   return tab == std::u16string_view::npos ? line : line.substr(tab + 1);
 }
 
+void QrFoldCase(std::u16string_view text, std::u16string& folded) {
+  folded.resize(text.size());
+  std::transform(text.begin(), text.end(), folded.begin(), Fold);
+}
+
+void QrFoldCase(std::string_view text, std::string& folded) {
+  folded.resize(text.size());
+  std::transform(text.begin(), text.end(), folded.begin(),
+                 [](char c) { return static_cast<char>(Fold(static_cast<unsigned char>(c))); });
+}
+
 bool QrSubjectMatches(std::u16string_view subject, std::u16string_view text, bool match_case) {
   if (text.empty()) return false;
   if (match_case) return subject.find(text) != std::u16string_view::npos;

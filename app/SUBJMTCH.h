@@ -1,6 +1,7 @@
 // Picking threads by a text in their subject: the rule of the select-matching dialog.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The subject part of a thread pane's line, as the pane lists it: what follows the message
@@ -16,3 +17,10 @@ bool QrSubjectMatches(std::u16string_view subject, std::u16string_view text, boo
 
 // The same for the bytes of a subject, matched as the panes show it (app/SUBJDEC.h).
 bool QrDecodedSubjectMatches(std::string_view subject, std::u16string_view text, bool match_case);
+
+// `text` with A to Z folded to a to z, into `folded` (whose room is used again): a folded text
+// contains another folded one exactly when QrSubjectMatches finds it without `match_case`, so a
+// subject tried against many texts is folded once.
+void QrFoldCase(std::u16string_view text, std::u16string& folded);
+// The same for the bytes of a subject that the panes show as they stand (app/SUBJDEC.h).
+void QrFoldCase(std::string_view text, std::string& folded);

@@ -1,17 +1,22 @@
 // The summary document: open, save and close.
 #include "app/SUMMDOC.h"
 
+#include <new>
 #include <optional>
 
 #include "app/NIMBREL.h"
+#include "app/RULEAPPL.h"
+#include "app/RULEFILE.h"
 #include "app/SAFEWRT.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
 #include "framework/PACKET.h"
 #include "framework/SOUP.h"
 #include "platform/os/dirs.h"
+#include "platform/strings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/mdiframe.h"
 #include "resources/messages.h"
 
 using win::Document;
@@ -118,6 +123,7 @@ bool QrSummaryGroupDoc::OnOpenDocument(const std::string& path) {
   latestSummaryFolder = os::DirectoryOf(path);
   if (!ReadGroups(file)) return false;
   if (!file.Close()) QrReportError(file.error(), MSG_CANNOT_CLOSE_FILE, summaryFile);
+  ApplyRules();
   SetTitle(kTitlePrefix + title());
   UpdateAllViews(nullptr);
   QrGroupSummaryList* group_summary_list = groupSummaries.get();
@@ -129,7 +135,14 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
   auto* splash = new QrSplashDlg;
   groupSummaries = std::make_unique<QrGroupSummaryList>();
   QrSummaryBadLines bad_lines;
-  const bool read = QrReadSummary(file, *groupSummaries, this, splash, &bad_lines);
+  bool read = false;
+  os::ErrorCode error = 0;
+  try {
+    read = QrReadSummary(file, *groupSummaries, this, splash, &bad_lines);
+    error = file.error();
+  } catch (const std::bad_alloc&) {
+    error = os::OutOfMemoryCode();  // here, or on a worker, which leaves reporting to us
+  }
   splash->ShowLatestName();
   splash->CloseModeless();
   // Once for the whole summary: a save writes it without them.
@@ -138,9 +151,21 @@ bool QrSummaryGroupDoc::ReadGroups(os::TextFile& file) {
                         {summaryFile, std::to_string(bad_lines.count), bad_lines.first});
   if (read) return true;
   // A summary read only in part would lose the rest at the next save: the open fails.
-  QrReportError(file.error(), MSG_CANNOT_READ_FILE, summaryFile);
+  QrReportError(error, MSG_CANNOT_READ_FILE, summaryFile);
   file.Close();
   return false;
+}
+
+void QrSummaryGroupDoc::ApplyRules() {
+  const QrRuleOutcome outcome = QrApplyRulesFile(*groupSummaries);
+  matchedRules = outcome.matched;
+  if (!outcome.hadRules || win::App::Current() == nullptr) return;
+  auto* frame = dynamic_cast<win::MdiFrame*>(win::App::Current()->main_window());
+  if (frame == nullptr) return;
+  const std::string selected = std::to_string(outcome.selected);
+  const std::string skipped = std::to_string(outcome.skipped);
+  frame->SetMessageText(QrSubstitute(win::LoadStringResource(MSG_RULES_APPLIED),
+                                     {selected.c_str(), skipped.c_str()}));
 }
 
 bool QrSummaryGroupDoc::OnSaveDocument(const std::string& path) {
@@ -148,6 +173,7 @@ bool QrSummaryGroupDoc::OnSaveDocument(const std::string& path) {
   if (groupSummaries == nullptr) return true;
   const std::string output = QrSummaryOutputName(path, fromPacket);
   if (!WriteSummary(output, path)) return false;
+  QrRecordRuleMatches(matchedRules);
   if (fromPacket) {
     QrPacket packet(path);
     packet.Pack({output});
@@ -162,14 +188,21 @@ bool QrSummaryGroupDoc::WriteSummary(const std::string& output, const std::strin
   std::optional<WaitCursor> wait;
   os::ErrorCode error = 0;
   QrRewriteStep failed_step = QrRewriteStep::kCreate;
-  const bool written = QrWriteReplacing(
-      output,
-      [&](os::TextFile& file) {
-        wait.emplace();
-        CommitThreadDocuments();
-        return QrWriteReducedSummary(file, *groupSummaries);
-      },
-      error, &failed_step);
+  bool written = false;
+  try {
+    written = QrWriteReplacing(
+        output,
+        [&](os::TextFile& file) {
+          wait.emplace();
+          CommitThreadDocuments();
+          return QrWriteReducedSummary(file, *groupSummaries);
+        },
+        error, &failed_step);
+  } catch (const std::bad_alloc&) {
+    // Here, or on a worker: the old summary is whole, and the failure is reported as a write's.
+    error = os::OutOfMemoryCode();
+    failed_step = QrRewriteStep::kWrite;
+  }
   if (written) return true;
   switch (failed_step) {
     case QrRewriteStep::kWrite: QrReportError(error, MSG_CANNOT_WRITE_STRING, path); break;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RULES.h"
 #include "app/SUMMFILE.h"
 #include "framework/QRDOCVW.h"
 #include "framework/SUBMIT.h"
@@ -34,9 +35,14 @@ class QrSummaryGroupDoc : public QrDocument {
   bool fromPacket = false;
   // The open thread windows' documents, in the order they were opened; not owned.
   std::vector<QrThreadDoc*> threadDocuments;
+  // The rules that matched a new thread of this summary, whose last match a save dates.
+  std::vector<QrRule> matchedRules;
 
  private:
   bool ReadGroups(os::TextFile& file);
+  // Applies the rules of the thread directory to the new threads, and says in the status bar
+  // what they did.
+  void ApplyRules();
   bool WriteSummary(const std::string& output, const std::string& path);
   void CommitThreadDocuments();
 };

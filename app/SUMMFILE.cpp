@@ -50,16 +50,19 @@ void PrefetchAhead(const QrThreadList& threads, const std::vector<QrSummaryLine>
   if (at + kThreadsAhead < lines.size()) threads.PrefetchThread(lines[at + kThreadsAhead].hash);
 }
 
+// What a crash left of the rewrites of these newsgroups' files goes before any is rewritten.
+void RemoveStaleTemporaries(const QrGroupSummaryList& list) {
+  std::vector<std::string> newsgroups;
+  newsgroups.reserve(list.GetCount());
+  for (const QrGroupSummary* group : list) newsgroups.push_back(group->name);
+  QrThreadDatabase::RemoveStaleTemporaries(newsgroups);
+}
+
 }  // namespace
 
 // ---- reading
 
 namespace {
-
-std::size_t DefaultThreadingWorkers() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors < 4 ? 0 : std::min<std::size_t>(processors - 3, 4);
-}
 
 bool IsWorthThreadingBeside(os::TextFile& file) {
   std::uint64_t size = 0;
@@ -67,9 +70,8 @@ bool IsWorthThreadingBeside(os::TextFile& file) {
          size >= summaryThreading.smallestBytes;
 }
 
-void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
-                QrSummaryGroupDoc* document, QrSummaryReadCallback* callback,
-                QrThreadDatabaseLoader& databases) {
+void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
+                QrSummaryReadCallback* callback, QrThreadDatabaseLoader& databases) {
   QrGroupSummary* current = nullptr;
   const std::vector<QrSummaryLine>* lines = nullptr;
   while (reader.Next(lines)) {
@@ -79,8 +81,10 @@ void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
       if (line.kind == QrSummaryLine::kHeader) {
         // Its database was read while its articles were threaded.
         if (current != nullptr) current->FinishReading();
-        current = new QrGroupSummary(std::string(line.name()), document, &databases);
-        list.AddTail(current);
+        auto started =
+            std::make_unique<QrGroupSummary>(std::string(line.name()), document, &databases);
+        list.AddTail(started.get());
+        current = started.release();
         if (callback != nullptr) callback->GroupStarted(current->name);
       } else if (current != nullptr) {
         current->AddArticle(line.number, line.subject());
@@ -92,9 +96,16 @@ void ThreadHere(QrSummaryLineReader& reader, QrGroupSummaryList& list,
 
 }  // namespace
 
+std::size_t QrThreadingWorkersFor(unsigned processors) {
+  // One worker threads no faster than the caller alone, with the reader's workers beside it.
+  const std::size_t beside = processors > 3 ? processors - 3 : 0;
+  return beside < 2 ? 0 : std::min<std::size_t>(beside, 4);
+}
+
 // Workers thread a summary of sixty megabytes twice as fast as the caller's thread alone; one
 // of six they thread no faster, and they take a fifth more memory for it.
-QrSummaryThreading summaryThreading = {DefaultThreadingWorkers(), 8 * 1024 * 1024};
+QrSummaryThreading summaryThreading = {QrThreadingWorkersFor(std::thread::hardware_concurrency()),
+                                       8 * 1024 * 1024};
 
 bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupDoc* document,
                    QrSummaryReadCallback* callback, QrSummaryBadLines* bad_lines) {
@@ -120,6 +131,7 @@ bool QrReadSummary(os::TextFile& file, QrGroupSummaryList& list, QrSummaryGroupD
 // ---- writing
 
 bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list) {
+  RemoveStaleTemporaries(list);
   // The newsgroups' database files are all on the disk, or reported, when this returns.
   QrRewriteBatch rewrites;
   // Each newsgroup's database is read afresh while the one before it is written.

@@ -1,9 +1,8 @@
 // Reading the summary's lines on a worker, in chunks handed to the caller in file order.
 #include "app/SUMMREAD.h"
 
-#include <algorithm>
+#include <new>
 #include <string>
-#include <system_error>
 
 #include "app/SUMMFMT.h"
 #include "framework/ASSERT.h"
@@ -28,33 +27,7 @@ QrSummaryLineReader::QrSummaryLineReader(os::TextFile& file, std::size_t chunks,
   chunks_.push_back(std::make_unique<Chunk>());  // the first, and the only one of a small file
 }
 
-// Only a summary longer than one chunk is worth workers and the other chunks; without a
-// worker, Take reads each chunk itself.
-void QrSummaryLineReader::StartWorkers() {
-  while (chunks_.size() < chunk_count_) {
-    chunks_.push_back(std::make_unique<Chunk>());
-    free_.push_back(chunks_.back().get());
-  }
-  std::lock_guard<std::mutex> lock(mutex_);
-  try {
-    while (workers_.size() < most_workers_) {
-      workers_.emplace_back([this] { Work(); });
-      ++workers_running_;
-    }
-  } catch (const std::system_error&) {
-    // No more threads to be had: those started share the file, or Take reads it alone.
-  }
-}
-
-QrSummaryLineReader::~QrSummaryLineReader() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  chunk_free_.notify_all();
-  chunk_full_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-}
+QrSummaryLineReader::~QrSummaryLineReader() { workers_.Stop(); }
 
 // Fills `chunk` with the next lines of `source`, about `room` characters and at most
 // `most_lines` of them; false once it has no more. The text's room is taken first, so the
@@ -97,73 +70,6 @@ bool QrSummaryLineReader::Fill(os::TextFile& source, Chunk& chunk, std::size_t r
   return true;
 }
 
-QrSummaryLineReader::Chunk* QrSummaryLineReader::TakeFree() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  chunk_free_.wait(lock, [this] { return stopping_ || !free_.empty(); });
-  if (stopping_) return nullptr;
-  Chunk* chunk = free_.back();
-  free_.pop_back();
-  return chunk;
-}
-
-// Puts a filled chunk, if any, where Take finds it; the last worker to finish ends the file.
-void QrSummaryLineReader::Finished(Chunk* full) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (full != nullptr) {
-    full_.push_back(full);
-  } else if (--workers_running_ == 0) {
-    at_end_ = true;
-  }
-  chunk_full_.notify_one();  // only the caller waits for it
-}
-
-// Each worker fills free chunks until the file has no more or the reader stops. One worker
-// alone reads the file's pieces straight from its buffer. Workers that share the file take its
-// blocks in turn and find their lines side by side; a block is whole lines, so its pieces are
-// the ones the file would have given there.
-void QrSummaryLineReader::Work() {
-  try {
-    os::TextFile block_file;
-    bool more = true;
-    while (more) {
-      Chunk* chunk = TakeFree();
-      if (chunk == nullptr) break;
-      if (most_workers_ == 1) {
-        // A full chunk takes room for its lines at once rather than growing to it step by step.
-        chunk->lines.reserve(kChunkLines);
-        more = Fill(file_, *chunk, kChunkText, kChunkLines);
-        chunk->turn = next_turn_read_++;
-      } else if (ReadBlock(*chunk)) {
-        block_file.OpenMemoryForReading(chunk->block);
-        chunk->lines.reserve(chunk->block.size() / kTypicalLineBytes);
-        Fill(block_file, *chunk, chunk->block.size(), kAnyNumberOfLines);
-      } else {
-        GiveBack(chunk);  // to a worker still waiting for one, which finds the end too
-        break;
-      }
-      Finished(chunk);
-    }
-  } catch (...) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failure_ = std::current_exception();
-  }
-  Finished(nullptr);
-}
-
-// The next block of the file and its turn; false once the file has no more, or on a read
-// error, which the file keeps.
-bool QrSummaryLineReader::ReadBlock(Chunk& chunk) {
-  std::lock_guard<std::mutex> lock(file_mutex_);
-  if (file_ended_) return false;
-  if (!file_.ReadLines(chunk.block, kChunkText)) file_ended_ = true;
-  if (chunk.block.empty()) {
-    file_ended_ = true;
-    return false;
-  }
-  chunk.turn = next_turn_read_++;
-  return true;
-}
-
 bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
   if (given_ != nullptr) GiveBack(given_);
   given_ = Take();
@@ -173,39 +79,8 @@ bool QrSummaryLineReader::Next(const std::vector<QrSummaryLine>*& lines) {
 }
 
 const QrSummaryLineReader::Chunk* QrSummaryLineReader::Take() {
-  // Until a worker runs, the caller reads each chunk itself, the first one small.
-  if (workers_.empty()) {
-    if (at_end_) return nullptr;
-    Chunk* chunk = chunks_.front().get();
-    if (started_) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      QR_PRECONDITION(!free_.empty());
-      if (free_.empty()) return nullptr;
-      chunk = free_.back();
-      free_.pop_back();
-    }
-    chunk->lines.reserve(started_ ? kChunkLines : 0);
-    at_end_ = !Fill(file_, *chunk, started_ ? kChunkText : kFirstChunkText, kChunkLines);
-    if (!started_ && !at_end_) StartWorkers();
-    started_ = true;
-    return Taken(chunk);
-  }
-  std::unique_lock<std::mutex> lock(mutex_);
-  auto next = full_.end();
-  chunk_full_.wait(lock, [&] {
-    next = std::find_if(full_.begin(), full_.end(),
-                        [this](const Chunk* chunk) { return chunk->turn == next_turn_taken_; });
-    return next != full_.end() || at_end_ || failure_;
-  });
-  if (next == full_.end()) {
-    if (failure_) std::rethrow_exception(failure_);
-    return nullptr;
-  }
-  Chunk* chunk = *next;
-  full_.erase(next);
-  ++next_turn_taken_;
-  lock.unlock();
-  return Taken(chunk);
+  const Chunk* chunk = workers_.Count() == 0 ? ReadHere() : TakeFilled();
+  return chunk == nullptr ? nullptr : Taken(chunk);
 }
 
 // Chunks are taken in file order, so the first bad line of the first chunk that has one is the
@@ -216,10 +91,110 @@ const QrSummaryLineReader::Chunk* QrSummaryLineReader::Taken(const Chunk* chunk)
   return chunk;
 }
 
-void QrSummaryLineReader::GiveBack(const Chunk* chunk) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    free_.push_back(const_cast<Chunk*>(chunk));
+// Until a worker runs, the caller reads each chunk itself, the first one small. Only a summary
+// longer than that is worth workers and the other chunks.
+const QrSummaryLineReader::Chunk* QrSummaryLineReader::ReadHere() {
+  if (at_end_) return nullptr;
+  Chunk* chunk = chunks_.front().get();
+  if (started_) {
+    QR_PRECONDITION(!free_.empty());
+    if (free_.empty()) return nullptr;
+    chunk = free_.back();
+    free_.pop_back();
   }
-  chunk_free_.notify_one();
+  chunk->lines.reserve(started_ ? kChunkLines : 0);
+  at_end_ = !Fill(file_, *chunk, started_ ? kChunkText : kFirstChunkText, kChunkLines);
+  const bool first = !started_;
+  started_ = true;
+  if (first && !at_end_) StartWorkers();
+  return chunk;
+}
+
+// The other chunks go to the workers at once; with no worker to be had, the caller goes on
+// reading them itself.
+void QrSummaryLineReader::StartWorkers() {
+  chunks_.reserve(chunk_count_);
+  free_.reserve(chunk_count_);
+  filling_.reserve(chunk_count_);
+  while (chunks_.size() < chunk_count_) chunks_.push_back(std::make_unique<Chunk>());
+  workers_.Start(most_workers_);
+  for (std::size_t i = 1; i < chunks_.size(); ++i) {
+    if (workers_.Count() == 0)
+      free_.push_back(chunks_[i].get());
+    else
+      HandToWorker(chunks_[i].get());
+  }
+}
+
+// One worker alone fills the chunks in turn, reading the file's pieces straight from its
+// buffer; workers that share the file take its blocks in turn, whichever is free.
+void QrSummaryLineReader::HandToWorker(Chunk* chunk) {
+  os::Workers::Ticket ticket = 0;
+  const bool handed = most_workers_ == 1
+                          ? workers_.Submit([this, chunk] { FillInTurn(*chunk); }, 0, &ticket)
+                          : workers_.Submit([this, chunk] { FillFromBlock(*chunk); },
+                                            os::Workers::kAnyWorker, &ticket);
+  // Without it the reading would seem to end here.
+  if (!handed) throw std::bad_alloc();
+  filling_.push_back(Filling{chunk, ticket});  // its room was taken when the workers started
+}
+
+void QrSummaryLineReader::GiveBack(const Chunk* chunk) {
+  Chunk* given = const_cast<Chunk*>(chunk);
+  if (workers_.Count() == 0 || at_end_)
+    free_.push_back(given);
+  else
+    HandToWorker(given);
+}
+
+// The chunk of the next turn, once filled. One worker fills the chunks in the order handed;
+// workers that share the file take turns at it as they come, so the next turn may be any
+// chunk's. When none has it, every worker found the end of the file.
+const QrSummaryLineReader::Chunk* QrSummaryLineReader::TakeFilled() {
+  if (at_end_) return nullptr;
+  for (auto filling = filling_.begin(); filling != filling_.end(); ++filling) {
+    workers_.Wait(filling->ticket);
+    Chunk* chunk = filling->chunk;
+    if (chunk->turn != next_turn_taken_) continue;
+    filling_.erase(filling);
+    ++next_turn_taken_;
+    at_end_ = chunk->last;
+    return chunk;
+  }
+  at_end_ = true;
+  return nullptr;
+}
+
+void QrSummaryLineReader::FillInTurn(Chunk& chunk) {
+  // A full chunk takes room for its lines at once rather than growing to it step by step.
+  chunk.lines.reserve(kChunkLines);
+  chunk.last = !Fill(file_, chunk, kChunkText, kChunkLines);
+  chunk.turn = next_turn_read_++;
+}
+
+// A block is whole lines, or whole pieces of a long one, so its pieces are the ones the file
+// would have given there.
+void QrSummaryLineReader::FillFromBlock(Chunk& chunk) {
+  if (!ReadBlock(chunk)) {
+    chunk.lines.clear();
+    chunk.turn = kNoTurn;
+    return;
+  }
+  chunk.block_reader.OpenMemoryForReading(chunk.block);
+  chunk.lines.reserve(chunk.block.size() / kTypicalLineBytes);
+  Fill(chunk.block_reader, chunk, chunk.block.size(), kAnyNumberOfLines);
+}
+
+// The next block of the file and its turn; false once the file has no more, or on a read
+// error, which the file keeps.
+bool QrSummaryLineReader::ReadBlock(Chunk& chunk) {
+  std::lock_guard<std::mutex> lock(file_mutex_);
+  if (file_ended_) return false;
+  if (!file_.ReadLines(chunk.block, kChunkText, kSummaryLinePiece)) file_ended_ = true;
+  if (chunk.block.empty()) {
+    file_ended_ = true;
+    return false;
+  }
+  chunk.turn = next_turn_read_++;
+  return true;
 }

@@ -1,84 +1,56 @@
 // The workers that thread a large summary's articles, and the caller's side of it.
 #include "app/SUMMTHRD.h"
 
-#include <system_error>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "app/GRPSUMM.h"
 #include "framework/ASSERT.h"
 
 QrSummaryThreader::QrSummaryThreader(std::size_t workers) : jobs_(kChunksInHand) {
-  try {
-    for (std::size_t worker = 0; worker < workers; ++worker)
-      workers_.emplace_back([this, worker] { Work(worker); });
-  } catch (const std::system_error&) {
-    // No more threads to be had: only those started take part, and each job waits for them.
-  }
+  // Those that could be started take part, if any; the tickets' room is taken once.
+  workers_.Start(workers);
+  for (Job& job : jobs_) job.tickets.reserve(workers_.Count());
 }
 
-QrSummaryThreader::~QrSummaryThreader() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  job_handed_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+QrSummaryThreader::~QrSummaryThreader() { workers_.Stop(); }
+
+bool QrSummaryThreader::HasWorkFor(const std::vector<Run>& runs, std::size_t worker) {
+  for (const Run& run : runs)
+    if (run.worker == worker || run.worker == kEveryWorker) return true;
+  return false;
 }
 
 void QrSummaryThreader::Hand(const QrSummaryLineReader::Chunk* chunk, std::vector<Run> runs) {
   QR_PRECONDITION(!IsFull());
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Job& job = jobs_[handed_ % jobs_.size()];
-    job.chunk = chunk;
-    job.runs = std::move(runs);
-    job.workers_left = workers_.size();
-    ++handed_;
+  Job& job = jobs_[handed_ % jobs_.size()];
+  job.chunk = chunk;
+  job.runs = std::move(runs);
+  job.tickets.clear();
+  ++handed_;  // even if handing it over fails, so that it counts as in hand until done with
+  for (std::size_t worker = 0; worker < workers_.Count(); ++worker) {
+    if (!HasWorkFor(job.runs, worker)) continue;
+    os::Workers::Ticket ticket = 0;
+    if (!workers_.Submit([this, worker, &job] { Thread(worker, job); }, worker, &ticket))
+      throw std::bad_alloc();
+    job.tickets.push_back(ticket);
   }
-  job_handed_.notify_all();
 }
 
 const QrSummaryLineReader::Chunk* QrSummaryThreader::DoneWithOldest() {
   QR_PRECONDITION(ChunksInHand() > 0);
-  Job& job = jobs_[done_ % jobs_.size()];
-  std::unique_lock<std::mutex> lock(mutex_);
-  job_done_.wait(lock, [&] { return job.workers_left == 0 || failure_; });
-  if (failure_) std::rethrow_exception(failure_);
+  const Job& job = jobs_[done_ % jobs_.size()];
+  for (const os::Workers::Ticket ticket : job.tickets) workers_.Wait(ticket);
   ++done_;
   return job.chunk;
 }
 
 bool QrSummaryThreader::IsOldestDone() {
   if (ChunksInHand() == 0) return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  return jobs_[done_ % jobs_.size()].workers_left == 0 || failure_;
-}
-
-void QrSummaryThreader::Work(std::size_t worker) {
-  try {
-    for (std::uint64_t next = 0;; ++next) {
-      const Job* job = nullptr;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        job_handed_.wait(lock, [&] { return stopping_ || handed_ > next; });
-        if (stopping_) return;
-        job = &jobs_[next % jobs_.size()];
-      }
-      Thread(worker, *job);
-      bool last = false;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        last = --jobs_[next % jobs_.size()].workers_left == 0;
-      }
-      if (last) job_done_.notify_one();
-    }
-  } catch (...) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!failure_) failure_ = std::current_exception();
-    }
-    job_done_.notify_one();
-  }
+  for (const os::Workers::Ticket ticket : jobs_[done_ % jobs_.size()].tickets)
+    if (!workers_.IsDone(ticket)) return false;
+  return true;
 }
 
 // A run of one worker's own it threads whole; a run for every worker, only the subjects that
@@ -189,8 +161,9 @@ void ParallelReading::AddRun(std::vector<QrSummaryThreader::Run>& runs, std::siz
 }
 
 void ParallelReading::StartGroup(std::string_view name) {
-  current_ = new QrGroupSummary(std::string(name), document_, &databases_);
-  list_.AddTail(current_);
+  auto started = std::make_unique<QrGroupSummary>(std::string(name), document_, &databases_);
+  list_.AddTail(started.get());
+  current_ = started.release();
   if (callback_ != nullptr) callback_->GroupStarted(current_->name);
   current_articles_ = 0;
   current_worker_ = next_worker_++ % threader_.WorkerCount();

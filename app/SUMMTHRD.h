@@ -4,15 +4,12 @@
 // its thread list is split in shards and every worker threads the subjects of its own shard.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "app/SUMMREAD.h"
+#include "platform/os/workers.h"
 
 class QrGroupSummary;
 
@@ -49,12 +46,12 @@ class QrSummaryThreader {
   // Stops the workers, each once it is done with the chunk it is threading, and waits for them.
   ~QrSummaryThreader();
 
-  std::size_t WorkerCount() const { return workers_.size(); }
+  std::size_t WorkerCount() const { return workers_.Count(); }
   std::size_t ChunksInHand() const { return handed_ - done_; }
   bool IsFull() const { return ChunksInHand() == jobs_.size(); }
 
   // Gives the workers the runs of `chunk` to thread; the chunk is theirs until DoneWithOldest
-  // returns it. Not when IsFull().
+  // returns it. Not when IsFull(). No memory to hand it over throws std::bad_alloc.
   void Hand(const QrSummaryLineReader::Chunk* chunk, std::vector<Run> runs);
   // Waits until every worker is done with the oldest chunk in hand, and returns it. A failure
   // of a worker's own (no memory) is thrown here.
@@ -69,21 +66,17 @@ class QrSummaryThreader {
   struct Job {
     const QrSummaryLineReader::Chunk* chunk = nullptr;
     std::vector<Run> runs;
-    std::size_t workers_left = 0;  // still threading it
+    std::vector<os::Workers::Ticket> tickets;  // of the workers threading it
   };
 
-  void Work(std::size_t worker);
+  static bool HasWorkFor(const std::vector<Run>& runs, std::size_t worker);
   void Thread(std::size_t worker, const Job& job) const;
 
   std::vector<Job> jobs_;  // job n in slot n % size
   std::uint64_t handed_ = 0;
   std::uint64_t done_ = 0;
-  bool stopping_ = false;
-  std::exception_ptr failure_;
-  std::mutex mutex_;
-  std::condition_variable job_handed_;
-  std::condition_variable job_done_;
-  std::vector<std::thread> workers_;
+  // Each worker threads its share of the jobs in the order they were handed.
+  os::Workers workers_;
 };
 
 class QrGroupSummaryList;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "app/SAFEWRT.h"
 #include "app/THRDLOAD.h"
@@ -47,9 +48,41 @@ std::string QrThreadDatabase::FileNameFor(const std::string& newsgroup) {
   return index.loaded ? index.FileNameOf(newsgroup) : std::string();
 }
 
+// A destructor lets nothing out: memory running out here is reported, and the old file stays.
 QrThreadDatabase::~QrThreadDatabase() {
-  WaitUntilRead();
-  if (modified && IsUsable()) WriteFile();
+  try {
+    WaitUntilRead();
+  } catch (const std::bad_alloc&) {
+    // Its report found no memory; the file counts as unreadable all the same.
+  }
+  if (!modified || !IsUsable()) return;
+  try {
+    WriteFile();
+  } catch (const std::bad_alloc&) {
+    ReportNotWritten(fileName, os::OutOfMemoryCode());
+  }
+}
+
+void QrThreadDatabase::ReportNotWritten(const std::string& file_name, os::ErrorCode error) {
+  try {
+    QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, file_name);
+  } catch (const std::bad_alloc&) {
+    // Not even the report found memory.
+  }
+}
+
+void QrThreadDatabase::RemoveStaleTemporaries(const std::vector<std::string>& newsgroups) {
+  std::vector<std::string> stale;
+  for (const std::string& newsgroup : newsgroups) {
+    const std::string file_name = FileNameFor(newsgroup);
+    if (file_name.empty()) continue;  // not written: the index is not loaded, or has no number
+    const std::string temp_name = QrTemporaryPathOf(file_name);
+    if (QrThreadDatabaseIndex::Instance().MayExist(temp_name)) stale.push_back(temp_name);
+  }
+  if (stale.empty()) return;
+  QrDirectoryGuard guard(threadDirectory);
+  if (guard.state != QrDirectoryGuard::InPlace) return;  // reported when a file is written
+  for (const std::string& temp_name : stale) os::RemoveFile(temp_name);
 }
 
 void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
@@ -227,7 +260,7 @@ void QrThreadDatabase::FinishWrite(const std::string& file_name, bool written,
   if (written)
     QrThreadDatabaseIndex::Instance().NoteWritten(file_name);
   else
-    QrReportError(error, MSG_CANNOT_CREATE_THREAD_DB, file_name);
+    ReportNotWritten(file_name, error);
 }
 
 bool QrThreadDatabase::WriteRecords(os::TextFile& file, os::Seconds now) const {

@@ -37,6 +37,10 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   // out the next number to a newsgroup new to the index); empty while the index is not loaded.
   static std::string FileNameFor(const std::string& newsgroup);
 
+  // Removes the temporary files that a rewrite of these newsgroups' files, cut short by a
+  // crash, may have left in the thread directory: a save calls it before it rewrites any.
+  static void RemoveStaleTemporaries(const std::vector<std::string>& newsgroups);
+
   // Waits for a file a loader reads, and reports a failure to read it as reading it at once
   // would have. Nothing for a database read at once.
   void WaitUntilRead();
@@ -75,6 +79,7 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   void HandToBatch(QrRewriteBatch& batch, const std::string& path, os::Seconds now);
   // Notes a written file in the index, or reports why it could not be written.
   static void FinishWrite(const std::string& file_name, bool written, os::ErrorCode error);
+  static void ReportNotWritten(const std::string& file_name, os::ErrorCode error);
 
   QrSubjectIndex subject_index_;              // first record of each subject, by its folded hash
   QrArena subjects_;                          // the records' subjects, one piece each

@@ -2,6 +2,7 @@
 #include "app/THRDIDX.h"
 
 #include <cstdio>
+#include <new>
 
 #include "app/SAFEWRT.h"
 #include "app/THRDREC.h"
@@ -38,7 +39,13 @@ QrThreadDatabaseIndex& QrThreadDatabaseIndex::Instance() {
   return index;
 }
 
-QrThreadDatabaseIndex::~QrThreadDatabaseIndex() { Save(); }
+QrThreadDatabaseIndex::~QrThreadDatabaseIndex() {
+  try {
+    Save();
+  } catch (const std::bad_alloc&) {
+    // At the very end of the run; the index written last is kept.
+  }
+}
 
 void QrThreadDatabaseIndex::Load() {
   if (attempted && attemptedDirectory == threadDirectory) return;
@@ -71,7 +78,11 @@ bool QrThreadDatabaseIndex::MayExist(const std::string& file_name) const {
 }
 
 void QrThreadDatabaseIndex::NoteWritten(const std::string& file_name) {
-  listed_files_.insert(UpperCase(file_name));
+  try {
+    listed_files_.insert(UpperCase(file_name));
+  } catch (const std::bad_alloc&) {
+    listing_read_ = false;  // so that every file may exist, this one too
+  }
 }
 
 // An index that exists but cannot be read leaves the index unloaded for this directory: going

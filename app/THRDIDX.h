@@ -87,7 +87,8 @@ class QrThreadDatabaseIndex {
   // directory's listing, read once per load, does not hold, so that the many newsgroups
   // without a file cost no look at the disk. A listing that could not be read says yes.
   bool MayExist(const std::string& file_name) const;
-  // Adds a file this run wrote to the listing.
+  // Adds a file this run wrote to the listing; without memory for it the listing no longer
+  // rules any file out.
   void NoteWritten(const std::string& file_name);
 
  private:

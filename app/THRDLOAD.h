@@ -1,14 +1,12 @@
 // Reading newsgroup database files on a worker beside the caller.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/os/error.h"
 #include "platform/os/file.h"
+#include "platform/os/workers.h"
 
 class QrThreadDatabase;
 
@@ -22,7 +20,9 @@ class QrThreadDatabaseLoader {
   QrThreadDatabaseLoader& operator=(const QrThreadDatabaseLoader&) = delete;
   ~QrThreadDatabaseLoader();
 
-  // Reads the records of `file`, open, into `database`.
+  // Reads the records of `file`, open, into `database`: on the worker, or here and now when no
+  // worker could be had. A failure to take it on for want of memory throws std::bad_alloc, and
+  // then nothing was taken on.
   void Read(QrThreadDatabase& database, std::unique_ptr<os::TextFile> file);
   // Waits until `database` is read: true when it was, else false with the file's error.
   bool Wait(QrThreadDatabase& database, os::ErrorCode& error);
@@ -31,11 +31,8 @@ class QrThreadDatabaseLoader {
   struct Job;
 
   static void ReadOne(Job& job);
-  void Work();
+  bool HandToWorker(Job& job);
 
   std::vector<std::unique_ptr<Job>> jobs_;
-  bool stopping_ = false;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread worker_;
+  os::Workers worker_;  // one, so that the files are read one after another
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/RULEFILE.h"
 #include "app/THRDIDX.h"
 #include "framework/ASSERT.h"
 #include "framework/QRUTIL.h"
@@ -19,6 +20,7 @@ namespace {
 // line.
 constexpr const char* kThreadMemoryFiles[] = {
     "*.TDB",
+    kRulesFileName,
 };
 
 // The file that makes a directory hold a thread memory of its own.

@@ -1,6 +1,6 @@
-// Changing the thread directory: the thread memory (Index.TDB, Global.TDB and the newsgroup
-// files) moves from one directory to the other, all of it or none of it, or the memory that
-// is already in the new directory is used; two memories never mix.
+// Changing the thread directory: the thread memory (Index.TDB, Global.TDB, the newsgroup files
+// and the rules, Rules.txt) moves from one directory to the other, all of it or none of it, or
+// the memory that is already in the new directory is used; two memories never mix.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "app/SUMMFILE.h"
 #include "app/THRDDOC.h"
 #include "framework/ASSERT.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/widetext.h"
 
 WIN_DEFINE_CLASS(QrThreadView, QrFormView)
@@ -24,15 +25,20 @@ QrThreadView::~QrThreadView() {
 
 namespace {
 
+// The size of the template's font, in points.
+constexpr int kSubjectFontPoints = 8;
+
 // Subjects come in every script, and the template's font, the bitmap "MS Sans Serif", has the
-// letters of the ANSI code page only. The list takes the dialog font's size (the dialog made it
-// for the display) in "MS Shell Dlg", the system's own dialog face on every Windows, which has
-// the letters of the scripts (or the locale's own face on an East Asian system).
+// letters of the ANSI code page only. The list takes the dialog font's kind and its size of 8
+// points at the display's dpi in "MS Shell Dlg", the system's own dialog face on every Windows,
+// which has the letters of the scripts (or the locale's own face on an East Asian system).
 HFONT SubjectFontLike(HFONT dialog_font) {
   LOGFONTW face = {};
   if (dialog_font == nullptr || ::GetObjectW(dialog_font, sizeof face, &face) == 0) return nullptr;
   ::lstrcpynW(face.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
   face.lfCharSet = DEFAULT_CHARSET;
+  face.lfHeight = win::FontHeight(kSubjectFontPoints);
+  face.lfWidth = 0;
   return ::CreateFontIndirectW(&face);
 }
 

@@ -1,9 +1,11 @@
 // The memory reserve and the new handler: the reserve first, then the handlers, then failure.
 #include "framework/QRMEMORY.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "framework/ASSERT.h"
 #include "framework/QRLOG.h"
@@ -27,6 +29,16 @@ std::uint64_t appended_after_warning = kNoMark;
 
 // True while the final message is being shown, whose own allocations must not come back here.
 bool reporting_failure = false;
+
+// The thread that took the reserve, which runs the windows. The reserve, the log and the boxes
+// are its own: on any other thread a failed allocation fails at once, and the code that handed
+// that thread its work reports it.
+std::atomic<std::thread::id> window_thread{};
+
+bool OnWindowThread() {
+  const std::thread::id owner = window_thread.load();
+  return owner == std::thread::id() || owner == std::this_thread::get_id();
+}
 
 void Warn() {
   win::SoundBeep(win::kBoxIconExclamation);
@@ -109,6 +121,7 @@ bool QrMemoryHandler::ReclaimUnlessReclaiming() {
 }
 
 void QrTakeMemoryReserve() {
+  window_thread = std::this_thread::get_id();
   if (!reserve_taken) {
     reserve_taken = true;
     reserve = new (std::nothrow) char[kReserveSize];
@@ -119,7 +132,7 @@ void QrTakeMemoryReserve() {
 bool QrMemoryReserveHeld() { return reserve != nullptr; }
 
 int _QrNewHandler(std::size_t) {
-  if (reporting_failure) return false;
+  if (!OnWindowThread() || reporting_failure) return false;
   if (ReleaseReserve()) {
     appended_after_warning = kNoMark;
     Warn();

@@ -28,12 +28,14 @@ class QrMemoryHandler {
 using QrMemoryHandlerMap = std::map<QrMemoryHandler*, QrMemoryHandler*>;
 QrMemoryHandlerMap& registered_handlers();
 
-// Takes the reserve and installs _QrNewHandler as the allocator's new handler. The reserve is
-// taken at most once in a run, however often this is called.
+// Takes the reserve and installs _QrNewHandler as the allocator's new handler, for the calling
+// thread, which runs the windows. The reserve is taken at most once in a run, however often
+// this is called.
 void QrTakeMemoryReserve();
 // Whether the reserve is held: from QrTakeMemoryReserve until the first failed allocation.
 bool QrMemoryReserveHeld();
 
 // Called when an allocation cannot be met (the size is not used): true makes the allocator
-// try again, false makes the allocation fail.
+// try again, false makes the allocation fail. On a thread other than the one that took the
+// reserve it does nothing and answers false at once.
 int _QrNewHandler(std::size_t size);

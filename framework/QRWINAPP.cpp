@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/controlbar.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/help.h"
 
 WIN_DEFINE_CLASS(QrWinApp, App)
@@ -25,10 +26,8 @@ namespace {
 
 const char kGeometry[] = "Geometry";
 const UINT kAboutTemplate = 100;
-const int kDefaultX = 0;
-const int kDefaultY = 0;
-const int kDefaultWidth = 350;
-const int kDefaultHeight = 400;
+// The first start's place, at 96 dpi.
+const win::WindowPlace kDefaultPlace = {0, 0, 350, 400};
 
 // The visible, enabled top-level windows of this thread other than the box's owner: the
 // modeless dialogs and the main window, which a box disables while it is shown. The owner is
@@ -68,6 +67,16 @@ bool RectangleToStore(HWND hwnd, RECT& rect) {
     ::OffsetRect(&rect, monitor.rcWork.left - monitor.rcMonitor.left,
                  monitor.rcWork.top - monitor.rcMonitor.top);
   return true;
+}
+
+// The work area of the monitor nearest to `place`.
+win::ScreenArea WorkAreaNearest(const win::WindowPlace& place) {
+  const RECT rect = {place.x, place.y, place.x + place.width, place.y + place.height};
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoA(::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor))
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
+  return {monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
 }
 
 unsigned WithUsualIcon(unsigned type) {
@@ -115,22 +124,24 @@ int QrWinApp::DoMessageBox(const std::string& text, unsigned type, unsigned help
 
 void QrWinApp::RestoreWindowGeometry() {
   QrMethodScope scope(*this, "RestoreWindowGeometry");
-  int x = GetProfileInt(kGeometry, "X", kDefaultX);
-  int y = GetProfileInt(kGeometry, "Y", kDefaultY);
-  int height = GetProfileInt(kGeometry, "Height", kDefaultHeight);
-  int width = GetProfileInt(kGeometry, "Width", kDefaultWidth);
+  win::WindowPlace place;
+  place.x = GetProfileInt(kGeometry, "X", kDefaultPlace.x);
+  place.y = GetProfileInt(kGeometry, "Y", kDefaultPlace.y);
+  place.height = GetProfileInt(kGeometry, "Height", kDefaultPlace.height);
+  place.width = GetProfileInt(kGeometry, "Width", kDefaultPlace.width);
+  // A place stored before the dpi was stored beside it was stored at 96 dpi.
+  int stored_dpi = GetProfileInt(kGeometry, "Dpi", win::kDesignDpi);
   // A place on no monitor (a screen since taken away, a window once closed while minimized)
   // would leave the window where the user cannot see it.
-  const RECT stored = {x, y, x + width, y + height};
+  const RECT stored = {place.x, place.y, place.x + place.width, place.y + place.height};
   if (::MonitorFromRect(&stored, MONITOR_DEFAULTTONULL) == nullptr) {
-    x = kDefaultX;
-    y = kDefaultY;
-    width = kDefaultWidth;
-    height = kDefaultHeight;
+    place = kDefaultPlace;
+    stored_dpi = win::kDesignDpi;
   }
+  place = win::PlaceStoredWindow(place, stored_dpi, win::SystemDpi(), WorkAreaNearest(place));
   HWND hwnd = main_window() != nullptr ? main_window()->hwnd() : nullptr;
-  const BOOL success =
-      hwnd != nullptr && ::SetWindowPos(hwnd, HWND_TOP, x, y, width, height, SWP_NOACTIVATE);
+  const BOOL success = hwnd != nullptr && ::SetWindowPos(hwnd, HWND_TOP, place.x, place.y,
+                                                         place.width, place.height, SWP_NOACTIVATE);
   QR_ASSERT(success);
 }
 
@@ -172,6 +183,8 @@ void QrMainFrame::SaveWindowState() {
     app->WriteProfileInt(kGeometry, "Y", rect.top);
     app->WriteProfileInt(kGeometry, "Width", rect.right - rect.left);
     app->WriteProfileInt(kGeometry, "Height", rect.bottom - rect.top);
+    // The size is in pixels at this scaling; a start at another one scales it.
+    app->WriteProfileInt(kGeometry, "Dpi", win::SystemDpi());
   }
 }
 

@@ -1,4 +1,5 @@
-// The program's own conversion of UTF-8, US-ASCII and the single-byte code pages into UTF-16.
+// The program's own conversion of UTF-8, US-ASCII and the single-byte code pages into UTF-16,
+// and of UTF-16 back into UTF-8.
 #include "platform/os/codepage.h"
 
 #include <algorithm>
@@ -139,6 +140,34 @@ bool AppendCodePageText(unsigned code_page, std::string_view bytes, std::u16stri
   if (code_page == kCodePageAscii) return AppendAscii(bytes, out);
   const SingleByteCodePage* page = FindSingleByte(code_page);
   return page != nullptr && AppendSingleByte(*page, bytes, out);
+}
+
+void AppendUtf8Text(std::u16string_view text, std::string& out) {
+  const auto put = [&out](char32_t point) { out.push_back(static_cast<char>(point)); };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char32_t point = text[at];
+    const bool high = point >= 0xD800 && point <= 0xDBFF;
+    const bool low_next = at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+    if (high && low_next)
+      point = 0x10000 + ((point - 0xD800) << 10) + (text[++at] - 0xDC00);
+    else if (point >= 0xD800 && point <= 0xDFFF)
+      point = 0xFFFD;
+    if (point < 0x80) {
+      put(point);
+    } else if (point < 0x800) {
+      put(0xC0 | (point >> 6));
+      put(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+      put(0xE0 | (point >> 12));
+      put(0x80 | ((point >> 6) & 0x3F));
+      put(0x80 | (point & 0x3F));
+    } else {
+      put(0xF0 | (point >> 18));
+      put(0x80 | ((point >> 12) & 0x3F));
+      put(0x80 | ((point >> 6) & 0x3F));
+      put(0x80 | (point & 0x3F));
+    }
+  }
 }
 
 Utf8Scan ScanUtf8(std::string_view bytes) {

@@ -28,6 +28,10 @@ bool AppendCodePageText(unsigned code_page, std::string_view bytes, std::u16stri
 // it; Windows-1252 elsewhere. Every byte gives a character.
 void AppendAnsiText(std::string_view bytes, std::u16string& out);
 
+// Appends UTF-16 `text` to `out` as UTF-8, for files of the program's own that keep text so. A
+// surrogate without its partner becomes U+FFFD.
+void AppendUtf8Text(std::u16string_view text, std::string& out);
+
 // How `bytes` read as UTF-8: the length of their longest start made of whole characters,
 // whether one of those lies beyond ASCII, and whether the rest is one character that the end
 // of the bytes has cut off (a lead byte and fewer continuation bytes than it announces).

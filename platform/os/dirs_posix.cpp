@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "platform/os/dirs.h"
+#include "platform/os/error.h"
+#include "platform/os/file.h"
 #include "platform/os/env.h"
 
 namespace os {
@@ -92,6 +94,10 @@ bool MoveFileSyncedLater(const std::string& from, const std::string& to) {
 
 // A rename is on the disk once the directory that holds the new name is.
 bool SyncDirectory(const std::string& dir) {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSyncDirectory)) {
+    SetLastError(fault);
+    return false;
+  }
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;

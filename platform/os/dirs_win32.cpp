@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "platform/os/dirs.h"
+#include "platform/os/error.h"
+#include "platform/os/file.h"
 
 namespace os {
 
@@ -61,7 +63,13 @@ bool MoveFileSyncedLater(const std::string& from, const std::string& to) {
 }
 
 // Each move was written through already.
-bool SyncDirectory(const std::string&) { return true; }
+bool SyncDirectory(const std::string&) {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSyncDirectory)) {
+    SetLastError(fault);
+    return false;
+  }
+  return true;
+}
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t separator = path.find_last_of("\\/:");

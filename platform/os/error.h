@@ -12,6 +12,9 @@ using ErrorCode = std::uint32_t;
 // What a file error carries when the system gave no code.
 constexpr ErrorCode kNoErrorCode = 0xFFFFFFFFu;
 
+// The system's code for a request that found no memory.
+ErrorCode OutOfMemoryCode();
+
 ErrorCode LastError();
 void SetLastError(ErrorCode code);
 

@@ -6,6 +6,8 @@
 
 namespace os {
 
+ErrorCode OutOfMemoryCode() { return ENOMEM; }
+
 ErrorCode LastError() { return static_cast<ErrorCode>(errno); }
 
 void SetLastError(ErrorCode code) { errno = static_cast<int>(code); }

@@ -5,6 +5,8 @@
 
 namespace os {
 
+ErrorCode OutOfMemoryCode() { return ERROR_NOT_ENOUGH_MEMORY; }
+
 ErrorCode LastError() { return ::GetLastError(); }
 
 void SetLastError(ErrorCode code) { ::SetLastError(code); }

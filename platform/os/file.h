@@ -11,6 +11,14 @@
 
 namespace os {
 
+// For tests: a routine asked before each read, write and sync of a file or a directory, on any
+// thread; a code other than 0 makes that call fail with it. Null, the default, asks nothing.
+enum class FileOperation { kRead, kWrite, kSync, kSyncDirectory };
+using FileFaultRoutine = ErrorCode (*)(FileOperation operation);
+FileFaultRoutine SetFileFaultRoutine(FileFaultRoutine routine);
+// The code the routine gives for `operation`, or 0 when there is none.
+ErrorCode InjectedFileFault(FileOperation operation);
+
 // A file opened through the system, unbuffered. Each failed call leaves the system's code in
 // error(); nothing is thrown.
 class File {
@@ -41,6 +49,10 @@ class File {
 
  private:
   bool Fail();
+  bool FailWith(ErrorCode code) {
+    error_ = code;
+    return false;
+  }
 
   static constexpr std::intptr_t kClosed = -1;
   std::intptr_t handle_ = kClosed;
@@ -78,10 +90,13 @@ class TextFile {
   // stays valid until the next read.
   bool ReadPiece(std::string_view& piece, std::size_t max_chars);
   // The next bytes as they are in the file, whole lines of them: at least `at_least` unless
-  // the file ends first, and then on to the end of a line. Replaces what `block` held; empty
-  // at the end of the file. Reading them again in memory gives the pieces reading them here
-  // would have given. False on a read error (then error() is not 0), with what was read.
-  bool ReadLines(std::string& block, std::size_t at_least);
+  // the file ends first, and then on to the end of a line, unless that line runs on for more
+  // than a buffer: then the block ends after one of the line's pieces of `piece_length`
+  // characters, so that no line takes more memory than that. Replaces what `block` held; empty
+  // at the end of the file. Reading them again in memory gives the pieces that ReadPiece with
+  // `piece_length` would have given here. False on a read error (then error() is not 0), with
+  // what was read.
+  bool ReadLines(std::string& block, std::size_t at_least, std::size_t piece_length);
   // Hands what is buffered to the system.
   bool Flush();
   // Hands what is buffered to the system and waits until it is on the disk.
@@ -98,6 +113,7 @@ class TextFile {
   bool FillBufferFromMemory();
   bool TakeBufferedPiece(std::string_view& piece, std::size_t max_chars);
   bool AssemblePiece(std::string& piece, std::size_t max_chars);
+  void CutBetweenPieces(std::string& block, std::size_t piece_length);
   void Buffer(const char* text, std::size_t size);
 
   // Large enough that the system is called once for many lines.

@@ -34,6 +34,8 @@ bool File::Open(const std::string& path, Mode mode) {
 }
 
 bool File::Read(void* buffer, std::size_t size, std::size_t& bytes_read) {
+  bytes_read = 0;
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kRead)) return FailWith(fault);
   ssize_t got;
   do {
     got = ::read(static_cast<int>(handle_), buffer, size);
@@ -47,6 +49,7 @@ bool File::Read(void* buffer, std::size_t size, std::size_t& bytes_read) {
 }
 
 bool File::Write(const void* data, std::size_t size) {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kWrite)) return FailWith(fault);
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t written = ::write(static_cast<int>(handle_), bytes, size);
@@ -78,6 +81,7 @@ bool File::GetSize(std::uint64_t& size) {
 }
 
 bool File::Sync() {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSync)) return FailWith(fault);
   if (::fsync(static_cast<int>(handle_)) != 0) return Fail();
   return true;
 }

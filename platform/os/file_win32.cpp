@@ -33,6 +33,8 @@ bool File::Open(const std::string& path, Mode mode) {
 }
 
 bool File::Read(void* buffer, std::size_t size, std::size_t& bytes_read) {
+  bytes_read = 0;
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kRead)) return FailWith(fault);
   DWORD got = 0;
   if (!::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(size), &got, nullptr)) {
     bytes_read = 0;
@@ -43,6 +45,7 @@ bool File::Read(void* buffer, std::size_t size, std::size_t& bytes_read) {
 }
 
 bool File::Write(const void* data, std::size_t size) {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kWrite)) return FailWith(fault);
   DWORD written = 0;
   if (!::WriteFile(AsHandle(handle_), data, static_cast<DWORD>(size), &written, nullptr))
     return Fail();
@@ -75,6 +78,7 @@ bool File::GetSize(std::uint64_t& size) {
 }
 
 bool File::Sync() {
+  if (const ErrorCode fault = InjectedFileFault(FileOperation::kSync)) return FailWith(fault);
   if (!::FlushFileBuffers(AsHandle(handle_))) return Fail();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "platform/os/fileinfo.h"
 
@@ -15,17 +16,22 @@ bool FindFileEntry(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+// Closed on every way out, a failed allocation's included.
+struct ListingCloser {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+
 bool ListDirectory(const std::string& dir, std::vector<std::string>& names) {
-  DIR* listing = ::opendir(dir.c_str());
+  std::unique_ptr<DIR, ListingCloser> listing(::opendir(dir.c_str()));
   if (listing == nullptr) return false;
   names.clear();
   errno = 0;
-  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
+  for (const dirent* entry; (entry = ::readdir(listing.get())) != nullptr; errno = 0) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
   const int error = errno;
-  ::closedir(listing);
+  listing.reset();
   errno = error;
   return error == 0;
 }

@@ -1,6 +1,8 @@
 // File probes and attributes on Win32.
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/os/dirs.h"
 #include "platform/os/fileinfo.h"
 
@@ -14,17 +16,23 @@ bool FindFileEntry(const std::string& path) {
   return true;
 }
 
+// Closed on every way out, a failed allocation's included.
+struct SearchCloser {
+  void operator()(HANDLE search) const { ::FindClose(search); }
+};
+
 bool ListDirectory(const std::string& dir, std::vector<std::string>& names) {
   WIN32_FIND_DATAA data;
-  const HANDLE search = ::FindFirstFileA(JoinPath(dir, "*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return false;
+  const HANDLE found = ::FindFirstFileA(JoinPath(dir, "*").c_str(), &data);
+  if (found == INVALID_HANDLE_VALUE) return false;
+  std::unique_ptr<void, SearchCloser> search(found);
   names.clear();
   do {
     const std::string name = data.cFileName;
     if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileA(search, &data));
+  } while (::FindNextFileA(search.get(), &data));
   const DWORD error = ::GetLastError();
-  ::FindClose(search);
+  search.reset();
   ::SetLastError(error);
   return error == ERROR_NO_MORE_FILES;
 }

@@ -219,23 +219,43 @@ bool TextFile::AssemblePiece(std::string& piece, std::size_t max_chars) {
   return !piece.empty();
 }
 
-bool TextFile::ReadLines(std::string& block, std::size_t at_least) {
+bool TextFile::ReadLines(std::string& block, std::size_t at_least, std::size_t piece_length) {
   block.clear();
+  const std::size_t most = at_least + kBufferSize;
   for (;;) {
     if (read_pos_ >= read_end_ && (at_end_ || !FillBuffer())) return error_ == 0;
     const char* start = read_buffer_.data() + read_pos_;
     const std::size_t available = read_end_ - read_pos_;
     std::size_t take = available;
+    bool line_ended = false;
     if (block.size() + available >= at_least) {
       // The line feed that ends the line in which the block reaches `at_least`.
       const std::size_t from = at_least > block.size() + 1 ? at_least - block.size() - 1 : 0;
-      if (const void* line_feed = std::memchr(start + from, '\n', available - from))
+      if (const void* line_feed = std::memchr(start + from, '\n', available - from)) {
         take = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start) + 1;
+        line_ended = true;
+      }
     }
     block.append(start, take);
     read_pos_ += take;
-    if (take < available || (block.size() >= at_least && block.back() == '\n')) return true;
+    if (line_ended || (block.size() >= at_least && block.back() == '\n')) return true;
+    if (block.size() >= most && take > piece_length) {
+      CutBetweenPieces(block, piece_length);
+      return true;
+    }
   }
+}
+
+// Ends a block whose last line runs on past its room after one of that line's pieces, and gives
+// the rest back to the buffer, from which it was taken last. The line has no line feed in the
+// block, so each of its pieces is `piece_length` characters, a CR among them included.
+void TextFile::CutBetweenPieces(std::string& block, std::size_t piece_length) {
+  const std::size_t last_line_feed = block.rfind('\n');
+  const std::size_t line_start = last_line_feed == std::string::npos ? 0 : last_line_feed + 1;
+  const std::size_t pieces = (block.size() - 1 - line_start) / piece_length;
+  const std::size_t cut = line_start + pieces * piece_length;
+  read_pos_ -= block.size() - cut;
+  block.resize(cut);
 }
 
 bool TextFile::Sync() {

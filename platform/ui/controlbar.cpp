@@ -4,6 +4,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
+#include "platform/ui/dpi.h"
 #include "platform/ui/help.h"
 #include "platform/ui/mdiframe.h"
 
@@ -11,7 +14,14 @@ namespace win {
 
 namespace {
 
-const int kGripWidth = 8;  // the empty start of the toolbar, where it is dragged
+// Sizes at 96 dpi.
+const int kGripWidth = 8;     // the empty start of the toolbar, where it is dragged
+const int kBarMargin = 4;     // around the buttons, across the bar
+const int kButtonWidth = 23;  // a 16-pixel picture with the room around it
+const int kButtonHeight = 22;
+const int kButtonPaddingX = 7;  // the least room around a larger picture
+const int kButtonPaddingY = 6;
+const int kSeparatorWidth = 8;
 const UINT_PTR kSubclassId = 1;
 
 bool Vertical(DockSide side) { return side == DockSide::kLeft || side == DockSide::kRight; }
@@ -47,7 +57,9 @@ void ControlBar::Layout(RECT& space) {
   const bool vertical = Vertical(side_);
   ::MoveWindow(hwnd_, space.left, space.top, vertical ? 1 : width, height, FALSE);
   const SIZE extent = ToolBarExtent(hwnd_);
-  const int thick_x = static_cast<int>(extent.cx) + 4, thick_y = static_cast<int>(extent.cy) + 4;
+  const int margin = Scaled(kBarMargin);
+  const int thick_x = static_cast<int>(extent.cx) + margin;
+  const int thick_y = static_cast<int>(extent.cy) + margin;
   switch (side_) {
     case DockSide::kTop:
       ::MoveWindow(hwnd_, space.left, space.top, width, thick_y, TRUE);
@@ -79,16 +91,55 @@ bool ToolBar::Create(MdiFrame& frame, UINT id) {
                         ::GetModuleHandleA(nullptr), nullptr);
   if (hwnd_ == nullptr) return false;
   ::SendMessageA(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  ::SendMessageA(hwnd_, TB_SETINDENT, kGripWidth, 0);
+  ::SendMessageA(hwnd_, TB_SETINDENT, Scaled(kGripWidth), 0);
   ::SetWindowSubclass(hwnd_, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   return true;
 }
 
+ToolBar::~ToolBar() {
+  // A toolbar that outlives this object must neither reach it nor draw freed pictures.
+  if (::IsWindow(hwnd_)) {
+    ::RemoveWindowSubclass(hwnd_, SubclassProcedure, kSubclassId);
+    if (images_ != nullptr) ::SendMessageA(hwnd_, TB_SETIMAGELIST, 0, 0);
+  }
+  DestroyImages();
+}
+
+void ToolBar::DestroyImages() {
+  if (images_ != nullptr) ::ImageList_Destroy(images_);
+  images_ = nullptr;
+}
+
 bool ToolBar::LoadBitmap(UINT bitmap_id, int count, int width, int height) {
+  // A DIB section keeps the bitmap's alpha channel, which the image list then draws with.
+  HBITMAP bitmap =
+      static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmap_id),
+                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (bitmap == nullptr) return false;
+  HIMAGELIST images = ::ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, count, 0);
+  const bool added = images != nullptr && ::ImageList_Add(images, bitmap, nullptr) == 0 &&
+                     ::ImageList_GetImageCount(images) == count;
+  ::DeleteObject(bitmap);
+  if (!added) {
+    if (images != nullptr) ::ImageList_Destroy(images);
+    return false;
+  }
   ::SendMessageA(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(width, height));
-  TBADDBITMAP bitmap = {::GetModuleHandleA(nullptr), bitmap_id};
-  return ::SendMessageA(hwnd_, TB_ADDBITMAP, static_cast<WPARAM>(count),
-                        reinterpret_cast<LPARAM>(&bitmap)) != -1;
+  ::SendMessageA(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+  DestroyImages();
+  images_ = images;
+  picture_size_ = {width, height};
+  return true;
+}
+
+void ToolBar::SetButtonSize() {
+  // The buttons grow with the scaling as the menu's text does, even where the pictures keep a
+  // size (16 pixels at 120 dpi), whatever the control's own padding.
+  const int width =
+      std::max(Scaled(kButtonWidth), static_cast<int>(picture_size_.cx) + Scaled(kButtonPaddingX));
+  const int height =
+      std::max(Scaled(kButtonHeight), static_cast<int>(picture_size_.cy) + Scaled(kButtonPaddingY));
+  ::SendMessageA(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(width, height));
 }
 
 bool ToolBar::SetButtons(const std::vector<UINT>& commands) {
@@ -97,6 +148,7 @@ bool ToolBar::SetButtons(const std::vector<UINT>& commands) {
   for (UINT command : commands) {
     TBBUTTON button = {};
     if (command == 0) {
+      button.iBitmap = Scaled(kSeparatorWidth);  // a separator's width
       button.fsStyle = BTNS_SEP;
     } else {
       button.iBitmap = image++;
@@ -106,8 +158,11 @@ bool ToolBar::SetButtons(const std::vector<UINT>& commands) {
     }
     buttons.push_back(button);
   }
-  return ::SendMessageA(hwnd_, TB_ADDBUTTONSA, buttons.size(),
-                        reinterpret_cast<LPARAM>(buttons.data())) != FALSE;
+  if (!::SendMessageA(hwnd_, TB_ADDBUTTONSA, buttons.size(),
+                      reinterpret_cast<LPARAM>(buttons.data())))
+    return false;
+  SetButtonSize();
+  return true;
 }
 
 void ToolBar::EnableButton(UINT command, bool enable) {
@@ -168,7 +223,13 @@ LRESULT CALLBACK ToolBar::SubclassProcedure(HWND hwnd, UINT msg, WPARAM wparam, 
         bar->frame_->RecalcLayout();
       }
       return 0;
-    case WM_NCDESTROY: ::RemoveWindowSubclass(hwnd, SubclassProcedure, kSubclassId); break;
+    case WM_NCDESTROY: {
+      ::RemoveWindowSubclass(hwnd, SubclassProcedure, kSubclassId);
+      const LRESULT result = ::DefSubclassProc(hwnd, msg, wparam, lparam);
+      // The toolbar is gone and draws no more: its pictures can go too.
+      bar->DestroyImages();
+      return result;
+    }
     default: break;
   }
   return ::DefSubclassProc(hwnd, msg, wparam, lparam);

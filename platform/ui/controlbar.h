@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -43,8 +45,11 @@ class ControlBar {
 // strings; dragged by its empty part to an edge of the frame, it docks there.
 class ToolBar : public ControlBar {
  public:
+  ~ToolBar() override;
+
   bool Create(MdiFrame& frame, UINT id);
-  // Images from bitmap `bitmap_id`, `count` of them side by side, `width` by `height` each.
+  // Images from bitmap `bitmap_id`, `count` of them side by side, `width` by `height` each: a
+  // 32-bit bitmap whose alpha channel lets the button face show through.
   bool LoadBitmap(UINT bitmap_id, int count, int width, int height);
   // The buttons in order; 0 stands for a separator.
   bool SetButtons(const std::vector<UINT>& commands);
@@ -56,7 +61,12 @@ class ToolBar : public ControlBar {
                                             UINT_PTR id, DWORD_PTR data);
   DockSide SideNearest(POINT screen_point) const;
 
+  void DestroyImages();
+  void SetButtonSize();
+
   MdiFrame* frame_ = nullptr;
+  HIMAGELIST images_ = nullptr;
+  SIZE picture_size_ = {16, 16};
   bool dragging_ = false;
 };
 

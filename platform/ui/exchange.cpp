@@ -82,6 +82,11 @@ void DataExchange::Text(int control_id, std::u16string& value) {
     ::SetWindowTextW(Control(control_id), WideChars(value));
 }
 
+void DataExchange::Refuse(int control_id, unsigned message_id) {
+  if (failed_) return;
+  Refuse(control_id, LoadStringResource(message_id), message_id);
+}
+
 void DataExchange::Integer(int control_id, std::int32_t& value) {
   if (failed_) return;
   if (!saving_) {
@@ -125,6 +130,19 @@ void DataExchange::ListIndex(int control_id, int& index) {
     index = static_cast<int>(::SendMessageA(control, CB_GETCURSEL, 0, 0));
   else
     ::SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DataExchange::Radio(int first_control_id, int count, int& index) {
+  if (failed_) return;
+  if (saving_) {
+    index = -1;
+    for (int i = 0; i < count && index < 0; ++i)
+      if (::SendMessageA(Control(first_control_id + i), BM_GETCHECK, 0, 0) == BST_CHECKED)
+        index = i;
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    ::SendMessageA(Control(first_control_id + i), BM_SETCHECK, i == index ? BST_CHECKED : 0, 0);
 }
 
 }  // namespace win

@@ -37,6 +37,13 @@ class DataExchange {
   void Check(int control_id, int& value);
   // A drop-down list's selected index, -1 for none.
   void ListIndex(int control_id, int& index);
+  // Which of `count` radio buttons, with the ids from `first_control_id` on, is checked: its
+  // place among them, -1 for none.
+  void Radio(int first_control_id, int count, int& index);
+
+  // Refuses what a control holds, for a dialog's own check when saving: the user is told
+  // `message_id`, the control takes the focus, and the later exchanges do nothing.
+  void Refuse(int control_id, unsigned message_id);
 
  private:
   HWND Control(int control_id) const;

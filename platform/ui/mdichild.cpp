@@ -2,10 +2,13 @@
 // filling the frame, and the close box.
 #include "platform/ui/mdichild.h"
 
+#include <algorithm>
+
 #include "platform/ui/app.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/help.h"
 #include "platform/ui/mdiframe.h"
 
@@ -18,6 +21,36 @@ namespace {
 // Each template's frames have a class of their own, which carries the template's icon.
 std::string ChildClassOf(const DocTemplate& doc_template) {
   return "NimbrelDocumentFrame" + std::to_string(doc_template.resource_id());
+}
+
+// The cascade's step: a caption and a frame as the system draws them, and at least what that
+// is at 96 dpi scaled, so that the first windows have the same size at every scaling.
+int CascadeStep() {
+  const int system_step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
+  return std::max(system_step, Scaled(22));
+}
+
+int OpenChildCount(HWND mdi_client) {
+  int count = 0;
+  for (HWND child = ::GetWindow(mdi_client, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT))
+    if (dynamic_cast<MdiChildFrame*>(Window::FromHandle(child)) != nullptr) ++count;
+  return count;
+}
+
+// A new window's place in the MDI client: the system's own cascade, in steps that grow with the
+// scaling as the client does (the system's caption height does not quite), so that the first
+// windows keep their proportions at every scaling. Beside a maximized window the new one is
+// maximized all the same.
+WindowPlace NewChildPlace(HWND mdi_client) {
+  RECT client = {};
+  ::GetClientRect(mdi_client, &client);
+  // The scroll bars that an empty client may still show go once the window is in it.
+  const LONG_PTR style = ::GetWindowLongPtrA(mdi_client, GWL_STYLE);
+  if (style & WS_VSCROLL) client.right += ::GetSystemMetrics(SM_CXVSCROLL);
+  if (style & WS_HSCROLL) client.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+  return CascadedWindowPlace(client.right, client.bottom, OpenChildCount(mdi_client),
+                             CascadeStep());
 }
 
 }  // namespace
@@ -34,7 +67,11 @@ bool MdiChildFrame::CreateChild(MdiFrame& main_frame, DocTemplate& doc_template,
   create.szClass = class_name.c_str();
   create.szTitle = title.c_str();
   create.hOwner = ::GetModuleHandleA(nullptr);
-  create.x = create.y = create.cx = create.cy = CW_USEDEFAULT;
+  const WindowPlace place = NewChildPlace(main_frame.mdi_client());
+  create.x = place.x;
+  create.y = place.y;
+  create.cx = place.width;
+  create.cy = place.height;
   create.style = WS_CHILD | WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   create.lParam = reinterpret_cast<LPARAM>(this);
   HWND hwnd = reinterpret_cast<HWND>(

@@ -13,6 +13,7 @@
 #include "platform/ui/controlbar.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/help.h"
 #include "platform/ui/mdichild.h"
 #include "platform/ui/recentfiles.h"
@@ -75,8 +76,8 @@ bool MdiFrame::LoadFrame(UINT resource_id, DWORD style) {
   menu_ = ::LoadMenuA(instance, MAKEINTRESOURCEA(resource_id));
   accelerators_ = ::LoadAcceleratorsA(instance, MAKEINTRESOURCEA(resource_id));
   title_ = LoadStringResource(resource_id);
-  return Create(title_, style | WS_CLIPCHILDREN, RECT{0, 0, 350, 400}, nullptr, 0, menu_,
-                kFrameClass);
+  return Create(title_, style | WS_CLIPCHILDREN, RECT{0, 0, Scaled(350), Scaled(400)}, nullptr, 0,
+                menu_, kFrameClass);
 }
 
 int MdiFrame::OnCreate(CREATESTRUCTA*) {

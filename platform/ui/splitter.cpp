@@ -110,7 +110,7 @@ void Splitter::RecalcLayout() {
 
 void Splitter::ComputeHeights(int height) {
   const int last = row_count() - 1;
-  int left = std::max(0, height - last * kBarHeight);
+  int left = std::max(0, height - last * bar_height_);
   for (int row = 0; row < last; ++row) {
     const RowInfo& info = rows_[row];
     rows_[row].current = std::min(std::max(info.ideal, info.minimum), left);
@@ -128,7 +128,7 @@ void Splitter::ComputeHeights(int height) {
 
 int Splitter::RowTop(int row) const {
   int top = 0;
-  for (int above = 0; above < row; ++above) top += rows_[above].current + kBarHeight;
+  for (int above = 0; above < row; ++above) top += rows_[above].current + bar_height_;
   return top;
 }
 
@@ -148,7 +148,7 @@ int Splitter::BarAt(POINT point) const {
   if (point.x < 0 || point.x >= client.right) return -1;
   for (int bar = 0; bar + 1 < row_count(); ++bar) {
     const int top = RowTop(bar) + rows_[bar].current;
-    if (point.y >= top && point.y < top + kBarHeight) return bar;
+    if (point.y >= top && point.y < top + bar_height_) return bar;
   }
   return -1;
 }
@@ -160,7 +160,7 @@ void Splitter::PaintBars() {
   ::GetClientRect(hwnd(), &client);
   for (int bar = 0; bar + 1 < row_count(); ++bar) {
     const int top = RowTop(bar) + rows_[bar].current;
-    RECT rect = {0, top, client.right, top + kBarHeight};
+    RECT rect = {0, top, client.right, top + bar_height_};
     ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_3DFACE));
     ::DrawEdge(dc, &rect, EDGE_RAISED, BF_TOP | BF_BOTTOM);
   }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/ui/dpi.h"
 #include "platform/ui/window.h"
 
 namespace win {
@@ -34,9 +35,10 @@ class Splitter : public Window {
   WIN_DECLARE_CLASS(Splitter);
 
  public:
-  // The bar between two rows, in pixels. Panes touch the splitter's edges: their borders are
-  // their own.
-  static constexpr int kBarHeight = 6;
+  // The bar between two rows: 6 pixels at 96 dpi, grown with the display's scaling. Panes
+  // touch the splitter's edges: their borders are their own.
+  static constexpr int kDesignBarHeight = 6;
+  int bar_height() const { return bar_height_; }
 
   struct RowInfo {
     int ideal = 0;    // what the row asks for
@@ -102,6 +104,7 @@ class Splitter : public Window {
   void MoveBar(int bar, int y);
 
   std::vector<RowInfo> rows_;
+  int bar_height_ = Scaled(kDesignBarHeight);
   int tracking_bar_ = -1;
   int track_offset_ = 0;  // from the bar's top to where the drag took it
 };

@@ -54,8 +54,21 @@ const FitCase kCases[] = {
 TEST(FitPaneHeights, FollowsTheTable) {
   for (const FitCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(QrFitPaneHeights(c.panes, c.available_height), c.expected);
+    EXPECT_EQ(QrFitPaneHeights(c.panes, c.available_height, 96), c.expected);
   }
+}
+
+// At 150 percent the margin is 3 pixels and the room kept spare 15; the titles and lines come
+// measured at that scaling (24 and 21 pixels here).
+TEST(FitPaneHeights, MarginAndSpareRoomGrowWithTheScaling) {
+  const QrPaneContentsList panes = {Pane(24, 21, 3), Pane(24, 21, 2), Pane(24, 21, 1)};
+  // They ask for 63 + 3 + 48 = 114, 42 + 3 + 24 = 69 and 21 + 3 + 24 = 48.
+  EXPECT_EQ(QrFitPaneHeights(panes, 600, 144), (QrPaneHeights{114, 69, 48}));
+  EXPECT_EQ(QrFitPaneHeights(panes, 246, 144), (QrPaneHeights{114, 69, 48})) << "just fits";
+  EXPECT_EQ(QrFitPaneHeights(panes, 245, 144), (QrPaneHeights{114, 68, 48}));
+  // At 200 percent: 4 pixels of margin, 20 spare.
+  const QrPaneContentsList empty = {Pane(32, 28, 0), Pane(32, 28, 0), Pane(32, 28, 0)};
+  EXPECT_EQ(QrFitPaneHeights(empty, 50, 192), (QrPaneHeights{68, 36, 36}));
 }
 
 }  // namespace

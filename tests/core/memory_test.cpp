@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <new>
+#include <thread>
 
 #include "framework/QRLOG.h"
 #include "framework/QRLOGENT.h"
@@ -145,6 +146,39 @@ TEST_F(MemoryTest, EveryHandlerIsAskedAndRemovingAnUnknownOneIsAnAssertion) {
                 0),
             0u)
       << boxes.boxes()[1].text;
+  test::TakeLoggedLines();
+}
+
+// A worker's failed allocation must not free the reserve, write the log or show a box beside the
+// window thread: it fails at once, and the worker's owner reports it.
+TEST_F(MemoryTest, OnAnotherThreadAFailedRequestFailsAtOnceAndTouchesNothing) {
+  QrTakeMemoryReserve();
+  const bool reserve_held = QrMemoryReserveHeld();
+  AddMessage("waiting in the log");
+  const std::uint64_t appended = QrLog::Instance().appended_count();
+  test::BoxRecorder boxes;
+  int answer = -1;
+  bool threw = false;
+  std::thread worker([&] {
+    answer = _QrNewHandler(16);
+#ifndef NIMBREL_SANITIZED  // whose allocator ends the process on a request this large
+    volatile std::size_t huge = PTRDIFF_MAX;
+    try {
+      ::operator delete(::operator new(huge));
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+#else
+    threw = true;
+#endif
+  });
+  worker.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(threw);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(QrMemoryReserveHeld(), reserve_held);
+  EXPECT_EQ(QrLog::Instance().appended_count(), appended);
+  EXPECT_EQ(exclamation_beeps, 0);
   test::TakeLoggedLines();
 }
 

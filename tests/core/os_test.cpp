@@ -105,7 +105,8 @@ TEST(TextFile, ReadsTheSamePiecesInPlaceAndAcrossTheBuffer) {
 }
 
 // Blocks of whole lines, taken after some pieces were read and of sizes on both sides of the
-// buffer's: together they are the rest of the file, each but the last ends a line, and their
+// buffer's: together they are the rest of the file, each but the last ends a line or, in a line
+// longer than a buffer, one of its pieces, none takes much more room than asked, and their
 // pieces read in memory are the ones the file gives there.
 TEST(TextFile, ReadsBlocksOfWholeLinesThatGiveTheFilesPieces) {
   test::ScratchDir dir;
@@ -115,6 +116,11 @@ TEST(TextFile, ReadsBlocksOfWholeLinesThatGiveTheFilesPieces) {
   while (bytes.size() < 300000) {
     bytes += "ab\r\n"[random() % 4] + std::string(random() % 3 ? 0 : random() % 9, 'x');
     if (random() % 500 == 0) bytes += std::string(70000 + random() % 1000, 'L');  // past a buffer
+    if (random() % 700 == 0) {
+      // Past several buffers, with lone CRs in it and a CR LF at its end.
+      for (int i = 0; i < 300000; ++i) bytes += random() % 50 ? 'M' : '\r';
+      bytes += "\r\n";
+    }
   }
   bytes += "no line feed at the end";
   test::WriteFileBytes(path, bytes);
@@ -130,7 +136,7 @@ TEST(TextFile, ReadsBlocksOfWholeLinesThatGiveTheFilesPieces) {
         pieces.emplace_back(piece);
       std::string block;
       std::vector<std::string> blocks;
-      while (file.ReadLines(block, at_least) && !block.empty()) {
+      while (file.ReadLines(block, at_least, kPiece) && !block.empty()) {
         blocks.push_back(block);
         os::TextFile in_memory;
         in_memory.OpenMemoryForReading(block);
@@ -138,10 +144,13 @@ TEST(TextFile, ReadsBlocksOfWholeLinesThatGiveTheFilesPieces) {
       }
       EXPECT_EQ(file.error(), 0u);
       ASSERT_FALSE(blocks.empty());
+      std::size_t cut_in_a_line = 0;
       for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
-        ASSERT_EQ(blocks[i].back(), '\n') << at_least;
         ASSERT_GE(blocks[i].size(), at_least);
+        ASSERT_LE(blocks[i].size(), at_least + 2 * 65536);
+        if (blocks[i].back() != '\n') ++cut_in_a_line;
       }
+      EXPECT_GT(cut_in_a_line, 0u) << at_least;
       std::string rest;
       for (const std::string& each : blocks) rest += each;
       if (pieces_first == 0) {

@@ -24,7 +24,10 @@ const DecodeCase kEncodings[] = {
      "=?ISO-8859-1?B?R3L832UgYXVzIE38bmNoZW4=?=", u"Gr\u00FC\u00DFe aus M\u00FCnchen"},
     {"encoding letters in lower case, hex in lower case", "=?utf-8?q?caf=c3=a9?=", u"caf\u00E9"},
     {"B without its padding", "=?utf-8?b?Y2Fmw6k?=", u"caf\u00E9"},
-    {"an empty word", "a=?UTF-8?Q?" "?=b", u"ab"},
+    {"an empty word",
+     "a=?UTF-8?Q?"
+     "?=b",
+     u"ab"},
     {"a character beyond the BMP", "=?UTF-8?B?8J+YgCBvaw==?=", u"\U0001F600 ok"},
 };
 
@@ -184,6 +187,32 @@ TEST(CodePageText, TakesOnlyWellFormedUtf8) {
   EXPECT_EQ(broken.whole_length, 2u);
   EXPECT_FALSE(broken.beyond_ascii);
   EXPECT_FALSE(broken.cut_off_at_end);
+}
+
+// UTF-16 written as UTF-8 reads back as itself; a lone surrogate becomes U+FFFD.
+TEST(CodePageText, WritesUtf16AsUtf8) {
+  const struct {
+    const char16_t* text;
+    const char* utf8;
+  } cases[] = {
+      {u"", ""},
+      {u"plain ASCII\t", "plain ASCII\t"},
+      {u"caf\u00E9 \u041F \u20AC", "caf\xC3\xA9 \xD0\x9F \xE2\x82\xAC"},
+      {u"\U0001F600\U0010FFFF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    std::string utf8 = "<";
+    os::AppendUtf8Text(c.text, utf8);
+    EXPECT_EQ(utf8, std::string("<") + c.utf8);
+    std::u16string back;
+    EXPECT_TRUE(os::AppendCodePageText(os::kCodePageUtf8, c.utf8, back));
+    EXPECT_EQ(back, c.text);
+  }
+  std::string lone;
+  os::AppendUtf8Text(std::u16string{u'a', char16_t{0xD800}, u'b', char16_t{0xDC00}}, lone);
+  EXPECT_EQ(lone,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 // On Win32 the system converts the ANSI code page, as every ANSI window does; it agrees with

@@ -52,6 +52,19 @@ TEST(SubjectMatches, FollowsTheTable) {
   }
 }
 
+TEST(FoldCase, FindsInFoldedTextsWhatTheMatchFindsWithoutCase) {
+  std::u16string subject, text;
+  for (const MatchCase& c : kCases) {
+    if (c.match_case || c.text[0] == u'\0') continue;
+    SCOPED_TRACE(c.what);
+    QrFoldCase(c.subject, subject);
+    QrFoldCase(c.text, text);
+    EXPECT_EQ(subject.find(text) != std::u16string::npos, c.expected);
+  }
+  QrFoldCase(u"AZaz[`@{\u00C9\u0416", subject);
+  EXPECT_EQ(subject, u"azaz[`@{\u00C9\u0416");
+}
+
 TEST(ListedSubject, IsWhatFollowsTheCountAndItsTab) {
   EXPECT_EQ(QrListedSubject(u"12\tRe: Hello"), u"Re: Hello");
   EXPECT_EQ(QrListedSubject(u"3\tA\tB"), u"A\tB") << "only the first tab ends the count";

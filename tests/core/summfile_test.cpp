@@ -7,6 +7,7 @@
 #include "app/THRDSET.h"
 #include "platform/os/clock.h"
 #include "platform/os/dirs.h"
+#include "tests/core/summary_support.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/scratch_dir.h"
 
@@ -304,6 +305,31 @@ TEST_F(SummaryFileTest, AViewedNewsgroupKeepsItsSelectedThreadsAndRecordsItsList
   EXPECT_FALSE(os::FileExists(os::JoinPath(threadDirectory, "00000002.TDB")));
 }
 
+// A crash part way through an earlier save leaves temporary files beside the databases: a save
+// removes those of its newsgroups' files, rewritten or not, and leaves the others alone.
+TEST_F(SummaryFileTest, ASaveRemovesTheTemporaryFilesACrashLeftOfItsNewsgroupsFiles) {
+  test::WriteFileBytes(os::JoinPath(threadDirectory, "Index.TDB"),
+                       "Newsgroup\tIndex\r\nlooked\t1\r\nother\t2\r\nelsewhere\t3\r\n");
+  for (const char* name : {"00000001.TDB.tmp", "00000002.TDB.tmp", "00000003.TDB.tmp"})
+    test::WriteFileBytes(os::JoinPath(threadDirectory, name), "Date\tMarked\tSub");
+  Read("\n*** looked\n1:A\n*** other\n5:B\n");
+  list_.GetAt(0)->viewed = true;
+  WriteReduced();
+  EXPECT_FALSE(os::FileExists(os::JoinPath(threadDirectory, "00000001.TDB.tmp")));
+  EXPECT_FALSE(os::FileExists(os::JoinPath(threadDirectory, "00000002.TDB.tmp")));
+  EXPECT_TRUE(os::FileExists(os::JoinPath(threadDirectory, "00000003.TDB.tmp")));
+  EXPECT_EQ(QrThreadDatabase("looked").Lookup("A"), 2);
+}
+
+TEST(SummaryThreading, ThreadingWorkersOnlyWhenTwoOrMoreAreLeftBesideTheReading) {
+  const struct {
+    unsigned processors;
+    std::size_t workers;
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 2}, {6, 3}, {7, 4}, {8, 4}, {15, 4}};
+  for (const auto& c : cases)
+    EXPECT_EQ(QrThreadingWorkersFor(c.processors), c.workers) << c.processors << " processors";
+}
+
 TEST_F(SummaryFileTest, AWrittenSummaryReadsBackAsTheSameArticles) {
   Read(
       "\n*** comp.a\n3:Re: zeta\n1:Alpha\n2:  RE: alpha \n*** comp.b\n7:\tTabbed\n8:Re:\n"
@@ -344,22 +370,7 @@ std::string LargeSummary() {
   return bytes;
 }
 
-// Every newsgroup's counts and every thread, as the thread window and the save see them.
-std::string Describe(const QrGroupSummaryList& list) {
-  std::string text;
-  for (const QrGroupSummary* group : list) {
-    text += group->name + " " + std::to_string(group->messageCount) + " " +
-            std::to_string(group->threadCount) + "\n";
-    for (std::size_t i = 0; i < group->threads->GetSize(); ++i) {
-      const QrThread& thread = *group->threads->GetAt(i);
-      text += thread.LineText() + " " + std::to_string(thread.status) +
-              (thread.selected ? "+" : "-");
-      for (QrArticleNumber number : thread.articles) text += " " + std::to_string(number);
-      text += "\n";
-    }
-  }
-  return text;
-}
+using test::Describe;
 
 os::Seconds FixedNow() { return 1797000000; }
 

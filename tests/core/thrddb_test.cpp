@@ -2,6 +2,9 @@
 // expiration, the inert state and every failure report.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "app/SAFEWRT.h"
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
@@ -494,6 +497,64 @@ TEST_F(ThreadDatabaseTest, ABatchRewritesEachFileAsAloneAndReportsFailuresInOrde
   EXPECT_EQ(Contents("00000004.TDB"), old);
   EXPECT_FALSE(os::FileExists(dir_.File("00000001.TDB.tmp")));
   EXPECT_FALSE(os::FileExists(dir_.File("00000003.TDB.tmp")));
+}
+
+// A write routine that throws, alone or in a batch, leaves the old file whole and no temporary
+// file; alone its exception reaches the caller, in a batch that rewrite fails.
+TEST_F(ThreadDatabaseTest, ARewriteWhoseWriterThrowsLeavesNoTemporaryFile) {
+  const std::string old = "Date\tMarked\tSubject\r\n";
+  Write("00000001.TDB", old);
+  const auto throwing = [](os::TextFile& file) -> bool {
+    file.WriteString(std::string(100000, 'x'));
+    throw std::runtime_error("writer failed");
+  };
+  os::ErrorCode error = 0;
+  EXPECT_THROW(QrWriteReplacing(dir_.File("00000001.TDB"), throwing, error), std::runtime_error);
+  EXPECT_EQ(Contents("00000001.TDB"), old);
+  EXPECT_FALSE(os::FileExists(dir_.File("00000001.TDB.tmp")));
+
+  std::vector<bool> written;
+  {
+    QrRewriteBatch batch;
+    for (int i = 0; i < 3; ++i)
+      batch.Rewrite(
+          dir_.File(std::to_string(i) + ".TDB"),
+          [throwing, i](os::TextFile& file) {
+            return i == 1 ? throwing(file) : file.WriteString("Date\tMarked\tSubject\n");
+          },
+          [&](bool ok, os::ErrorCode, QrRewriteStep) { written.push_back(ok); });
+  }
+  EXPECT_EQ(written, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(Contents("0.TDB"), old);
+  EXPECT_FALSE(os::FileExists(dir_.File("1.TDB")));
+  EXPECT_FALSE(os::FileExists(dir_.File("1.TDB.tmp")));
+}
+
+os::ErrorCode FailDirectorySyncs(os::FileOperation operation) {
+  return operation == os::FileOperation::kSyncDirectory ? 5 : 0;
+}
+
+// The files of a batch are in place when their directory cannot be synced: that is one report
+// for the directory, not one for each newsgroup.
+TEST_F(ThreadDatabaseTest, ADirectoryThatCannotBeSyncedIsReportedOnce) {
+  Write("Index.TDB", "Newsgroup\tIndex\r\ng1\t1\r\ng2\t2\r\ng3\t3\r\n");
+  test::BoxRecorder boxes;
+  const os::FileFaultRoutine previous = os::SetFileFaultRoutine(FailDirectorySyncs);
+  {
+    QrRewriteBatch batch;
+    for (const char* newsgroup : {"g1", "g2", "g3"})
+      QrThreadDatabase(newsgroup).SetMark("new", true);
+  }
+  os::SetFileFaultRoutine(previous);
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].help_id, 57438u);
+  EXPECT_EQ(boxes.texts()[0].rfind("Could not write the changes to directory " +
+                                       os::DirectoryOf(dir_.File("00000001.TDB")) + " to the disk.",
+                                   0),
+            0u)
+      << boxes.texts()[0];
+  for (const char* name : {"00000001.TDB", "00000002.TDB", "00000003.TDB"})
+    EXPECT_EQ(Contents(name), "Date\tMarked\tSubject\r\n2026-01-10\tR\tnew\r\n") << name;
 }
 
 TEST_F(ThreadDatabaseTest, AThreadDirectoryRemovedDuringTheRunGetsNothingWrittenElsewhere) {

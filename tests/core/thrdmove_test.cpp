@@ -1,9 +1,10 @@
-// The move of the thread database between thread directories: everything goes, or nothing
-// does; and the index of a run that moved it is saved where it now lies.
+// The move of the thread database and its rules between thread directories: everything goes,
+// or nothing does; and the index of a run that moved it is saved where it now lies.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "app/RULEFILE.h"
 #include "app/THRDDB.h"
 #include "app/THRDMOVE.h"
 #include "app/THRDSET.h"
@@ -44,7 +45,8 @@ class ThreadMoveTest : public testing::Test {
       {"Index.TDB", "Newsgroup\tIndex\r\ncomp.a\t1\r\ncomp.b\t2\r\n"},
       {"Global.TDB", "Date\tMarked\tSubject\r\n"},
       {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tOne\r\n"},
-      {"00000002.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tS\tTwo\r\n"}};
+      {"00000002.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tS\tTwo\r\n"},
+      {"Rules.txt", "skip\t*\tany\t0\t-\tfor sale\r\n"}};
 };
 
 TEST_F(ThreadMoveTest, EveryDatabaseFileGoesWithOrWithoutATrailingSeparator) {
@@ -90,6 +92,7 @@ TEST_F(ThreadMoveTest, AFailedMoveLeavesTheWholeDatabaseInTheOldDirectory) {
       {"a missing directory", scratch_.File("missing"), {}},
       {"a file of the same name there", new_dir_, {{"Index.TDB", "another index"}}},
       {"the last file found there", new_dir_, {{last, "someone else's"}}},
+      {"rules there, which go last", new_dir_, {{"Rules.txt", "other rules"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,7 +133,8 @@ class ThreadDirectoryChangeTest : public ThreadMoveTest {
   // The memory of another run, in the new directory.
   const std::map<std::string, std::string> other_ = {
       {"Index.TDB", "Newsgroup\tIndex\r\nalt.other\t1\r\n"},
-      {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tOther's\r\n"}};
+      {"00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-09\tR\tOther's\r\n"},
+      {"Rules.txt", "select\t*\tany\t0\t-\tother's rule\r\n"}};
 };
 
 // Two memories never mix: the question decides which one is used, and the other stays as it
@@ -158,6 +162,10 @@ TEST_F(ThreadDirectoryChangeTest, ADirectoryHoldingAnotherMemoryIsUsedOnlyWhenAs
   EXPECT_EQ(Change(new_dir_), QrThreadDirectoryChange::kUsedThere);
   EXPECT_EQ(FilesIn(old_dir_), old_files) << "nothing moved";
   EXPECT_EQ(FilesIn(new_dir_), other_);
+  QrRuleFile rules;
+  ASSERT_TRUE(QrReadRulesFile(QrRulesPath(), rules));
+  ASSERT_EQ(rules.RuleLines().size(), 1u);
+  EXPECT_EQ(rules.lines[0].rule.text, "other's rule") << "the rules there come with it";
   {
     QrThreadDatabase first("comp.first");
     EXPECT_EQ(first.fileName, "00000002.TDB") << "numbered afresh in the memory there";

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "framework/ASSERT.h"
 #include "platform/msgbox.h"
@@ -149,6 +152,51 @@ TEST(ProgramResources, IconsVersionAndManifestAreInTheExecutable) {
   EXPECT_NE(lower.find("microsoft.windows.common-controls_6595b64144ccf1df_6."), std::string::npos)
       << path;
   EXPECT_TRUE(::IsProcessDPIAware());
+  // It says so as Windows 7 and today's systems read it: aware of the system's dpi, the
+  // setting of its start, for which it sizes its windows (Wine reports every process as aware
+  // of each monitor's, so the manifest's own words are the proof).
+  HRSRC found = ::FindResourceA(instance, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(
+      static_cast<const char*>(::LockResource(::LoadResource(instance, found))),
+      ::SizeofResource(instance, found));
+  EXPECT_NE(manifest.find("<dpiAware>true</dpiAware>"), std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAwareness>system</dpiAwareness>"), std::string::npos);
+}
+
+// The sizes of each icon in its group, as the resource lists them (0 stands for 256).
+std::vector<int> IconSizes(HINSTANCE instance, int id) {
+  std::vector<int> sizes;
+  HRSRC found = ::FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14));
+  const auto* group =
+      found != nullptr ? static_cast<const BYTE*>(::LockResource(::LoadResource(instance, found)))
+                       : nullptr;
+  if (group == nullptr) return sizes;
+  const int count = group[4] | (group[5] << 8);
+  for (int i = 0; i < count; ++i) sizes.push_back(group[6 + 14 * i] == 0 ? 256 : group[6 + 14 * i]);
+  return sizes;
+}
+
+// The icons come drawn at the sizes that captions, the taskbar, the Start menu and Explorer ask
+// for from 100 to 200 percent scaling; the toolbar's pictures at 16, 24 and 32 pixels.
+TEST(ProgramResources, IconsAndToolbarPicturesComeInTheSizesOfEveryScaling) {
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  for (int id : {2, 3, 4, 109}) {
+    std::vector<int> sizes = IconSizes(instance, id);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256})) << "icon " << id;
+  }
+  for (const auto& [id, size] : {std::pair{2, 16}, std::pair{3, 24}, std::pair{4, 32}}) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(bitmap, nullptr) << "bitmap " << id;
+    BITMAP info = {};
+    ::GetObjectA(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 5 * size) << "five pictures side by side";
+    EXPECT_EQ(info.bmHeight, size);
+    EXPECT_EQ(info.bmBitsPixel, 32) << "with their alpha channel";
+    ::DeleteObject(bitmap);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/SUMMVW.h"
 #include "platform/ui/mdichild.h"
 #include "platform/ui/help.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/recentfiles.h"
 #include "tests/core/packet_support.h"
 #include "tests/gui/gui_fixture.h"
@@ -183,8 +184,8 @@ TEST_F(Program, AWindowClosedMinimizedComesBackWhereItWasAndAPlaceOffScreenToThe
   const RECT placed = WindowRect(again.frame().hwnd());
   EXPECT_EQ(placed.left, 0);
   EXPECT_EQ(placed.top, 0);
-  EXPECT_EQ(placed.right, 350);
-  EXPECT_EQ(placed.bottom, 400);
+  EXPECT_EQ(placed.right, win::Scaled(350)) << "350 by 400 at 96 dpi";
+  EXPECT_EQ(placed.bottom, win::Scaled(400));
   EXPECT_TRUE(boxes.boxes().empty());
 }
 

@@ -66,6 +66,13 @@ void TypeInto(HWND edit, const std::string& text) {
   PumpUntilIdle();
 }
 
+void TypeWide(HWND edit, const std::u16string& text) {
+  ::SendMessageW(edit, EM_SETSEL, 0, -1);
+  ::SendMessageW(edit, WM_CLEAR, 0, 0);
+  for (char16_t c : text) ::PostMessageW(edit, WM_CHAR, c, 1);
+  PumpUntilIdle();
+}
+
 std::string TextOf(HWND window) {
   char text[512];
   const int length = ::GetWindowTextA(window, text, sizeof text);

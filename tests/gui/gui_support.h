@@ -62,6 +62,8 @@ void PumpUntilIdle();
 void FocusOn(HWND window);
 // Types `text` into an edit control, replacing what it held, as keyboard characters would.
 void TypeInto(HWND edit, const std::string& text);
+// The same as a keyboard in any script types: one WM_CHAR a character.
+void TypeWide(HWND edit, const std::u16string& text);
 std::string TextOf(HWND window);
 // Sends a command as a button click or a menu choice would.
 void Click(HWND dialog, int id);

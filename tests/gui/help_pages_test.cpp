@@ -75,11 +75,13 @@ void AddDialogContexts(unsigned id, HWND parent, Contexts& contexts) {
   ::DestroyWindow(dialog);
 }
 
-// The message table's texts that a box shows: all but the names, prompts, titles and the
-// texts of the status bar.
+// The message table's texts that a box shows: all but the names, prompts, titles, the texts
+// of the status bar and of the rules dialog's list, and the lines of the rules file's report.
 bool ShownInABox(unsigned id) {
-  static const std::set<unsigned> kNotBoxes = {57344, 57345, 57346, 57355, 57409,
-                                               57410, 57411, 57470, 57471, 57472};
+  static const std::set<unsigned> kNotBoxes = {57344, 57345, 57346, 57355, 57409, 57410, 57411,
+                                               57470, 57471, 57472, 57481, 57482, 57483, 57484,
+                                               57485, 57486, 57487, 57488, 57490, 57493, 57494,
+                                               57495, 57496, 57497, 57498, 57499, 57500, 57501};
   const bool command_prompt = id < 57344 || (id >= 57600 && id < 61184);
   return !command_prompt && kNotBoxes.count(id) == 0;
 }

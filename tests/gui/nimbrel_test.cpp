@@ -19,6 +19,7 @@
 #include "platform/os/dirs.h"
 #include "platform/os/process.h"
 #include "platform/os/settings.h"
+#include "platform/ui/dpi.h"
 #include "platform/ui/recentfiles.h"
 #include "tests/core/packet_support.h"
 #include "tests/gui/gui_fixture.h"
@@ -36,8 +37,8 @@ TEST_F(Program, FirstStartPlacesTheWindowAndAsksWithTheOpenDialog) {
   const RECT rect = WindowRect(program.frame().hwnd());
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right - rect.left, 350);
-  EXPECT_EQ(rect.bottom - rect.top, 400);
+  EXPECT_EQ(rect.right - rect.left, win::Scaled(350)) << "350 by 400 at 96 dpi";
+  EXPECT_EQ(rect.bottom - rect.top, win::Scaled(400));
   ASSERT_EQ(dialogs_.requests().size(), 1u);
   EXPECT_TRUE(dialogs_.requests()[0].open);
   EXPECT_EQ(dialogs_.requests()[0].title, "Open");
@@ -306,7 +307,7 @@ TEST_F(Program, DraggingTheToolbarToAnEdgeDocksItThereForTheNextRunToo) {
     RunningProgram program;
     HWND toolbar = program.frame().toolBar.hwnd();
     RECT top = WindowRect(toolbar);
-    EXPECT_LT(top.bottom - top.top, 40) << "one row of buttons along the top";
+    EXPECT_LT(top.bottom - top.top, win::Scaled(40)) << "one row of buttons along the top";
     // Pressed on its empty start, released by the frame's left edge.
     ::SendMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     RECT client;
@@ -320,8 +321,8 @@ TEST_F(Program, DraggingTheToolbarToAnEdgeDocksItThereForTheNextRunToo) {
   RunningProgram again;
   EXPECT_EQ(again.frame().toolBar.side(), win::DockSide::kLeft);
   const RECT left = WindowRect(again.frame().toolBar.hwnd());
-  EXPECT_LT(left.right - left.left, 40) << "a column of buttons along the left";
-  EXPECT_GT(left.bottom - left.top, 100);
+  EXPECT_LT(left.right - left.left, win::Scaled(40)) << "a column of buttons along the left";
+  EXPECT_GT(left.bottom - left.top, win::Scaled(100));
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -519,6 +520,20 @@ TEST(SummaryOutputName, IsCutAtTheFirstDotOfTheFileName) {
       {"C:\\news\\summary.txt", false, "C:\\news\\summary.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(QrSummaryOutputName(c.path, c.packet), c.output) << c.path;
+}
+
+// The first start with the real packet, from no stored settings, for scripts/screenshot.
+TEST_F(Program, DISABLED_PictureOfTheFirstStartWithTheRealPacket) {
+  REQUIRE_REAL_DATA();
+  BoxRecorder boxes;
+  RunningProgram program(RealPacket());
+  win::View* view = program.frame().GetActiveView();
+  ASSERT_NE(view, nullptr);
+  HWND list = ::GetDlgItem(view->AsWindow()->hwnd(), kIdGroupList);
+  ::SendMessageA(list, LB_SETCURSEL, 2, 0);
+  FocusOn(list);
+  ShowForThePicture();
+  program.Close();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "framework/SUBMDLG.h"
+#include "platform/ui/dpi.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/splitter_support.h"
 #include "tests/gui/test_dialogs.h"
@@ -41,7 +42,8 @@ TEST_F(Screenshot, DISABLED_ShowsTheFormDialogOverTheMainWindow) {
 
 // The feedback dialog over a main window, filled in as a user would before pressing OK.
 TEST_F(Screenshot, DISABLED_ShowsTheFeedbackDialog) {
-  win::Window& frame = MainWindow({60, 40, 760, 560});
+  using win::Scaled;
+  win::Window& frame = MainWindow({Scaled(60), Scaled(40), Scaled(760), Scaled(560)});
   ::SetWindowTextA(frame.hwnd(), "Nimbrel");
   QrSubmitDlg dialog(MODERATE, true);
   dialog.name = "Ada Byron";
@@ -80,7 +82,7 @@ TEST_F(Screenshot, DISABLED_ShowsASplitterOfThreePanes) {
   ::SendMessageA(top_list, LB_SETSEL, TRUE, 0);
   ::SendMessageA(top_list, LB_SETSEL, TRUE, 2);
   ::SendMessageA(panes.panes[1]->list(), LB_SETSEL, TRUE, 0);
-  const int bar_top = host.splitter.GetRowInfo(0).current + win::Splitter::kBarHeight +
+  const int bar_top = host.splitter.GetRowInfo(0).current + host.splitter.bar_height() +
                       host.splitter.GetRowInfo(1).current;
   ::SendMessageA(host.splitter.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, bar_top + 1));
   ::SendMessageA(host.splitter.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, bar_top + 41));

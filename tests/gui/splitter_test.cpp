@@ -13,7 +13,7 @@ namespace test {
 namespace {
 
 using Heights = std::array<int, 3>;
-constexpr int kBar = win::Splitter::kBarHeight;
+const int kBar = win::Scaled(win::Splitter::kDesignBarHeight);
 constexpr int kWidth = 300;
 
 class SplitterTest : public GuiTest {
@@ -146,7 +146,7 @@ TEST_F(SplitterTest, MinimumHeightsHoldWhileThereIsRoom) {
   splitter().SetRowInfo(1, 80, 30);
   splitter().SetRowInfo(2, 0, 100);
   splitter().RecalcLayout();
-  ExpectRows({58, 30, 100});
+  ExpectRows({200 - 2 * kBar - 30 - 100, 30, 100});
 
   // When there is not room for every minimum, the top rows still come first.
   ResizeClient(100);

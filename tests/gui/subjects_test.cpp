@@ -44,15 +44,6 @@ std::vector<std::u16string> WideLines(HWND listbox) {
   return lines;
 }
 
-// Types `text` into an edit control as a keyboard in any script does: one WM_CHAR a character,
-// through the program's message loop.
-void TypeWide(HWND edit, const std::u16string& text) {
-  ::SendMessageW(edit, EM_SETSEL, 0, -1);
-  ::SendMessageW(edit, WM_CLEAR, 0, 0);
-  for (char16_t c : text) ::PostMessageW(edit, WM_CHAR, c, 1);
-  PumpUntilIdle();
-}
-
 std::u16string FaceOf(HWND window) {
   LOGFONTW face = {};
   ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof face,

@@ -18,6 +18,7 @@
 #include "app/THRDVW.h"
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
+#include "platform/ui/dpi.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/program_fixture.h"
 
@@ -129,14 +130,15 @@ class ThreadWindow : public Program {
     return packet;
   }
   // The thread window of the newsgroup on `line`, placed in a main window sized for a
-  // picture of the screen.
+  // picture of the screen (at 96 dpi, or grown with the display's setting).
   static QrThreadDoc* OpenForThePicture(RunningProgram& program, int line) {
     QrSummaryGroupDoc* document = program.ActiveDocument();
     if (document == nullptr) return nullptr;
-    ::MoveWindow(program.frame().hwnd(), 20, 20, 900, 700, TRUE);
+    using win::Scaled;
+    ::MoveWindow(program.frame().hwnd(), Scaled(20), Scaled(20), Scaled(900), Scaled(700), TRUE);
     QrThreadDoc* thread_doc = DoubleClick(*document, line);
     if (thread_doc == nullptr) return nullptr;
-    ::MoveWindow(FrameOf(*thread_doc), 40, 30, 640, 520, TRUE);
+    ::MoveWindow(FrameOf(*thread_doc), Scaled(40), Scaled(30), Scaled(640), Scaled(520), TRUE);
     thread_doc->UpdateAllViews(nullptr);
     return thread_doc;
   }
