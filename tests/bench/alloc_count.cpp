@@ -41,8 +41,11 @@ void operator delete[](void* pointer, std::size_t) noexcept { Free(pointer); }
 
 namespace bench {
 
-std::size_t HeapInUse() { return in_use; }
-void ResetHeapPeak() { peak = in_use.load(); }
+std::size_t ResetHeapPeak() {
+  const std::size_t now_in_use = in_use.load();
+  peak = now_in_use;
+  return now_in_use;
+}
 std::size_t HeapPeak() { return peak; }
 
 }  // namespace bench

@@ -109,8 +109,7 @@ Run MeasureRun(const std::string& summary, const std::string& reduced,
   run.databases = Seconds([&] { ReadDatabases(generated.newsgroups); });
   QrLog::Instance().DiscardEntries();
   QrGroupSummaryList list;
-  const std::size_t before = bench::HeapInUse();
-  bench::ResetHeapPeak();
+  const std::size_t before = bench::ResetHeapPeak();
   run.open = Seconds([&] { Open(summary, list); });
   run.save = Seconds([&] { Save(reduced, list); });
   run.peak_bytes = bench::HeapPeak() - before;
