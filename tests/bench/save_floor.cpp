@@ -28,6 +28,14 @@ bool WritePlain(const FloorFile& target) {
          file.Close();
 }
 
+bool ReadAll(const std::string& path, std::string& bytes);
+
+// The old file read whole, as a save reads a newsgroup's records before it writes them again.
+bool ReadOld(const FloorFile& target) {
+  std::string bytes;
+  return ReadAll(target.path, bytes);
+}
+
 // Temporary file, written, synced, closed and moved over the old one; the move itself is on
 // the disk once its directory is synced, or at once with `move_durably`.
 bool Replace(const FloorFile& target, bool move_durably) {
@@ -75,7 +83,7 @@ double TimeSaveFloor(const SaveFloorFiles& files, std::size_t threads) {
   for (std::size_t i = 0; i < threads; ++i)
     workers.emplace_back([&] {
       for (std::size_t at = next++; at < files.databases.size(); at = next++)
-        if (!Replace(files.databases[at], false)) failed = true;
+        if (!ReadOld(files.databases[at]) || !Replace(files.databases[at], false)) failed = true;
     });
   const bool summary_written =
       files.summary_durable ? Replace(files.summary, true) : WritePlain(files.summary);

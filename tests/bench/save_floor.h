@@ -14,7 +14,8 @@ struct FloorFile {
 };
 
 // What one save writes: the reduced summary, and every newsgroup's database file, each of
-// which replaces its old file through a temporary one that is synced before it is moved.
+// which is read (a save keeps the records it does not change) and then replaced through a
+// temporary file that is synced before it is moved.
 struct SaveFloorFiles {
   FloorFile summary;
   // The program's save replaces the summary the same way; a plain write is enough where only
@@ -28,8 +29,8 @@ SaveFloorFiles ReadSavedFiles(const std::string& summary_path, bool summary_dura
                               const std::vector<std::string>& database_paths);
 
 // Writes the files as a save does: the summary on the calling thread while `threads` threads
-// replace the database files side by side, then one sync of their directory. The seconds it
-// took, or a negative number when a step failed.
+// read and replace the database files side by side, then one sync of their directory. The
+// seconds it took, or a negative number when a step failed.
 double TimeSaveFloor(const SaveFloorFiles& files, std::size_t threads);
 
 // The thread counts tried, and the fastest of them for one floor.
