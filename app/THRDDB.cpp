@@ -16,14 +16,6 @@
 namespace {
 
 constexpr const char* kGlobalFileName = "Global.TDB";
-// Handing a file to the loader and waiting for it costs two thread switches: more than reading
-// a file smaller than this one here and now.
-constexpr std::uint64_t kSmallestFileReadBeside = 32 * 1024;
-
-bool IsWorthReadingBeside(os::TextFile& file) {
-  std::uint64_t size = 0;
-  return file.GetSize(size) && size >= kSmallestFileReadBeside;
-}
 
 }  // namespace
 
@@ -93,7 +85,7 @@ void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
   auto file = std::make_unique<os::TextFile>();
   if (!OpenInThreadDirectory(*file)) return;
   // Once open, the file is read the same wherever the current directory is.
-  if (loader != nullptr && IsWorthReadingBeside(*file)) {
+  if (loader != nullptr && loader->Takes(*file)) {
     loader->Read(*this, std::move(file));
     loader_ = loader;
     return;
