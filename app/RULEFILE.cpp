@@ -98,6 +98,9 @@ bool QrRememberRule(const QrRule& rule) {
 
 void QrRecordRuleMatches(const std::vector<QrRule>& matched) {
   const std::string path = QrRulesPath();
+  // What a rewrite cut short by a crash left goes, whether or not this save rewrites the file.
+  const std::string stale = QrTemporaryPathOf(path);
+  if (os::FileExists(stale)) os::RemoveFile(stale);
   QrRuleFile rules;
   if (!QrReadRulesFile(path, rules)) return;
   if (rules.NoteSave(matched, QrToday())) QrWriteRulesFile(path, rules);

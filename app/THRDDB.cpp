@@ -64,13 +64,17 @@ void QrThreadDatabase::ReportNotWritten(const std::string& file_name, os::ErrorC
 }
 
 void QrThreadDatabase::RemoveStaleTemporaries(const std::vector<std::string>& newsgroups) {
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   std::vector<std::string> stale;
+  const auto note_stale = [&](const std::string& file_name) {
+    const std::string temp_name = QrTemporaryPathOf(file_name);
+    if (index.MayExist(temp_name)) stale.push_back(temp_name);
+  };
   for (const std::string& newsgroup : newsgroups) {
     const std::string file_name = FileNameFor(newsgroup);
-    if (file_name.empty()) continue;  // not written: the index is not loaded, or has no number
-    const std::string temp_name = QrTemporaryPathOf(file_name);
-    if (QrThreadDatabaseIndex::Instance().MayExist(temp_name)) stale.push_back(temp_name);
+    if (!file_name.empty()) note_stale(file_name);  // else not written: not loaded, or no number
   }
+  if (index.loaded) note_stale(kThreadIndexFileName);
   if (stale.empty()) return;
   QrDirectoryGuard guard(threadDirectory);
   if (guard.state != QrDirectoryGuard::InPlace) return;  // reported when a file is written

@@ -37,8 +37,9 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   // out the next number to a newsgroup new to the index); empty while the index is not loaded.
   static std::string FileNameFor(const std::string& newsgroup);
 
-  // Removes the temporary files that a rewrite of these newsgroups' files, cut short by a
-  // crash, may have left in the thread directory: a save calls it before it rewrites any.
+  // Removes the temporary files that a rewrite of these newsgroups' files or of Index.TDB, cut
+  // short by a crash, may have left in the thread directory: a save calls it before it rewrites
+  // any.
   static void RemoveStaleTemporaries(const std::vector<std::string>& newsgroups);
 
   // Waits for a file a loader reads, and reports a failure to read it as reading it at once

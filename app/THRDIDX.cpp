@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kIndexFileName = "Index.TDB";
 constexpr const char* kIndexHeader = "Newsgroup\tIndex\n";
 
 std::string UpperCase(std::string name) {
@@ -90,15 +89,15 @@ void QrThreadDatabaseIndex::NoteWritten(const std::string& file_name) {
 // would replace it.
 void QrThreadDatabaseIndex::ReadIndexFile() {
   os::TextFile file;
-  if (!file.Open(kIndexFileName, os::File::Mode::kRead)) {
-    if (QrIsAbsent(kIndexFileName)) return;
+  if (!file.Open(kThreadIndexFileName, os::File::Mode::kRead)) {
+    if (QrIsAbsent(kThreadIndexFileName)) return;
     loaded = false;
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kThreadIndexFileName);
     return;
   }
   if (!ReadEntries(file)) {
     loaded = false;
-    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kIndexFileName);
+    QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_INDEX, kThreadIndexFileName);
   }
   file.Close();
   if (loaded) ReportKeptLines();
@@ -107,7 +106,7 @@ void QrThreadDatabaseIndex::ReadIndexFile() {
 void QrThreadDatabaseIndex::ReportKeptLines() const {
   if (kept_lines_.empty()) return;
   QrReportErrorNaming(0, MSG_THREAD_INDEX_LINES_KEPT,
-                      {os::JoinPath(attemptedDirectory, kIndexFileName),
+                      {os::JoinPath(attemptedDirectory, kThreadIndexFileName),
                        std::to_string(kept_lines_.size()), kept_lines_.front().text});
 }
 
@@ -185,7 +184,7 @@ std::string QrThreadDatabaseIndex::FileNameOf(const std::string& name) {
     // As with a thread directory that cannot be used: the newsgroup's threads are all new.
     if (!numbers_out_reported_)
       QrReportErrorNaming(0, MSG_NO_THREAD_NUMBER_LEFT,
-                          {os::JoinPath(attemptedDirectory, kIndexFileName), name});
+                          {os::JoinPath(attemptedDirectory, kThreadIndexFileName), name});
     numbers_out_reported_ = true;
     return std::string();
   }
@@ -212,16 +211,17 @@ bool QrThreadDatabaseIndex::Flush() {
   // Writing anywhere but the thread directory would lose the numbers just as surely.
   if (guard.state != QrDirectoryGuard::InPlace ||
       !QrWriteReplacing(
-          kIndexFileName, [this](os::TextFile& file) { return WriteIndexFile(file); }, error)) {
+          kThreadIndexFileName, [this](os::TextFile& file) { return WriteIndexFile(file); },
+          error)) {
     if (!write_failure_reported_)
-      QrReportError(error, MSG_CANNOT_CREATE_THREAD_INDEX, kIndexFileName);
+      QrReportError(error, MSG_CANNOT_CREATE_THREAD_INDEX, kThreadIndexFileName);
     write_failure_reported_ = true;
     return false;
   }
   modified = false;
   write_failure_reported_ = false;
   unwritten_files_.clear();
-  NoteWritten(kIndexFileName);
+  NoteWritten(kThreadIndexFileName);
   return true;
 }
 

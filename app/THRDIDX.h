@@ -12,6 +12,10 @@
 #include "app/SUBJIDX.h"
 #include "platform/os/file.h"
 
+// The index's file name in the thread directory: the file that makes a directory hold a thread
+// memory of its own.
+constexpr const char kThreadIndexFileName[] = "Index.TDB";
+
 // Index.TDB: newsgroup names and their file numbers. There is one for the process.
 //
 // Every numbered file in the thread directory is in Index.TDB on the disk, whenever the program

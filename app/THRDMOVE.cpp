@@ -23,9 +23,6 @@ constexpr const char* kThreadMemoryFiles[] = {
     kRulesFileName,
 };
 
-// The file that makes a directory hold a thread memory of its own.
-constexpr const char* kIndexFileName = "Index.TDB";
-
 // A directory text and a file name with one separator between them, whether or not the text
 // already ends with one: the system takes a doubled separator as one.
 std::string PathIn(const std::string& directory, const std::string& name) {
@@ -115,7 +112,7 @@ bool QrMoveThreadDatabase(const std::string& old_directory, const std::string& n
 }
 
 bool QrHoldsThreadMemory(const std::string& directory) {
-  return os::FileExists(PathIn(directory, kIndexFileName));
+  return os::FileExists(PathIn(directory, kThreadIndexFileName));
 }
 
 QrThreadDirectoryChange QrChangeThreadDirectory(const std::string& old_directory,
@@ -123,8 +120,8 @@ QrThreadDirectoryChange QrChangeThreadDirectory(const std::string& old_directory
   // An empty text would name the root of the drive.
   if (new_directory.empty()) return QrThreadDirectoryChange::kKept;
   QrThreadDatabaseIndex::Instance().Flush();
-  const bool same_directory =
-      SamePlace(PathIn(old_directory, kIndexFileName), PathIn(new_directory, kIndexFileName));
+  const bool same_directory = SamePlace(PathIn(old_directory, kThreadIndexFileName),
+                                        PathIn(new_directory, kThreadIndexFileName));
   if (!same_directory && QrHoldsThreadMemory(new_directory)) {
     return UseTheMemoryThere(old_directory, new_directory) ? QrThreadDirectoryChange::kUsedThere
                                                            : QrThreadDirectoryChange::kKept;

@@ -496,8 +496,10 @@ TEST_F(RulesOnDisk, ASaveRewritesTheFileOnlyWhenADateChangesOrARuleGoes) {
       "select\tg\tany\t10\t2026-06-10\tnews\n"
       "skip\t*\tany\t10\t2026-06-08\told\n";
   WriteRules(bytes);
+  test::WriteFileBytes(dir_.File("Rules.txt.tmp"), "select\tg\tany\t10\t2026-06-");
   QrRecordRuleMatches({});
   EXPECT_EQ(Rules(), bytes) << "nothing matched, nothing expired";
+  EXPECT_FALSE(os::FileExists(dir_.File("Rules.txt.tmp"))) << "what a crash left goes all the same";
 
   now_ = Noon(2026, 6, 21);  // "news" is now 11 days old, "old" 13
   QrRecordRuleMatches({MakeRule(Action::kSelect, "g", false, "news")});

@@ -311,17 +311,21 @@ TEST_F(SummaryFileTest, AViewedNewsgroupKeepsItsSelectedThreadsAndRecordsItsList
 }
 
 // A crash part way through an earlier save leaves temporary files beside the databases: a save
-// removes those of its newsgroups' files, rewritten or not, and leaves the others alone.
+// removes those of its newsgroups' files and of Index.TDB, rewritten or not, and leaves the
+// others alone.
 TEST_F(SummaryFileTest, ASaveRemovesTheTemporaryFilesACrashLeftOfItsNewsgroupsFiles) {
   test::WriteFileBytes(os::JoinPath(threadDirectory, "Index.TDB"),
                        "Newsgroup\tIndex\r\nlooked\t1\r\nother\t2\r\nelsewhere\t3\r\n");
-  for (const char* name : {"00000001.TDB.tmp", "00000002.TDB.tmp", "00000003.TDB.tmp"})
+  for (const char* name :
+       {"00000001.TDB.tmp", "00000002.TDB.tmp", "00000003.TDB.tmp", "Index.TDB.tmp"})
     test::WriteFileBytes(os::JoinPath(threadDirectory, name), "Date\tMarked\tSub");
   Read("\n*** looked\n1:A\n*** other\n5:B\n");
   list_.GetAt(0)->viewed = true;
   WriteReduced();
   EXPECT_FALSE(os::FileExists(os::JoinPath(threadDirectory, "00000001.TDB.tmp")));
   EXPECT_FALSE(os::FileExists(os::JoinPath(threadDirectory, "00000002.TDB.tmp")));
+  EXPECT_FALSE(os::FileExists(os::JoinPath(threadDirectory, "Index.TDB.tmp")))
+      << "the index, which this save need not write, numbers nothing new";
   EXPECT_TRUE(os::FileExists(os::JoinPath(threadDirectory, "00000003.TDB.tmp")));
   EXPECT_EQ(QrThreadDatabase("looked").Lookup("A"), 2);
 }
