@@ -50,6 +50,44 @@ void PrefetchAhead(const QrThreadList& threads, const std::vector<QrSummaryLine>
   if (at + kThreadsAhead < lines.size()) threads.PrefetchThread(lines[at + kThreadsAhead].hash);
 }
 
+// The databases of a save's next newsgroups, opened a few at a time ahead of the one being
+// written so that the loader reads them without a pause. A newsgroup whose file is one of
+// those open waits: it must read what the earlier one's rewrite leaves.
+class DatabasesAhead {
+ public:
+  DatabasesAhead(const QrGroupSummaryList& list, QrThreadDatabaseLoader& reads)
+      : list_(list), reads_(reads) {}
+
+  // The database of newsgroup `group`, the next in the list, once the ones after it are opened
+  // (it is one of those whose file they may not share).
+  std::unique_ptr<QrThreadDatabase> Take(std::size_t group) {
+    if (opened_ == group) Open();
+    while (opened_ < list_.GetCount() && opened_ <= group + kAhead && !IsOpenAlready(opened_))
+      Open();
+    std::unique_ptr<QrThreadDatabase> taken = std::move(open_.front());
+    open_.erase(open_.begin());
+    return taken;
+  }
+
+ private:
+  // Enough that the loader always has a file in hand; each open one holds its records.
+  static constexpr std::size_t kAhead = 8;
+
+  void Open() {
+    open_.push_back(std::make_unique<QrThreadDatabase>(list_.GetAt(opened_++)->name, &reads_));
+  }
+  bool IsOpenAlready(std::size_t group) const {
+    const std::string file_name = QrThreadDatabase::FileNameFor(list_.GetAt(group)->name);
+    return std::any_of(open_.begin(), open_.end(),
+                       [&](const auto& open) { return open->fileName == file_name; });
+  }
+
+  const QrGroupSummaryList& list_;
+  QrThreadDatabaseLoader& reads_;
+  std::vector<std::unique_ptr<QrThreadDatabase>> open_;  // for the newsgroups taken next
+  std::size_t opened_ = 0;                               // newsgroups opened so far
+};
+
 // What a crash left of the rewrites of these newsgroups' files goes before any is rewritten.
 void RemoveStaleTemporaries(const QrGroupSummaryList& list) {
   std::vector<std::string> newsgroups;
@@ -134,19 +172,13 @@ bool QrWriteReducedSummary(os::TextFile& file, const QrGroupSummaryList& list) {
   RemoveStaleTemporaries(list);
   // The newsgroups' database files are all on the disk, or reported, when this returns.
   QrRewriteBatch rewrites;
-  // Each newsgroup's database is read afresh while the one before it is written.
-  QrThreadDatabaseLoader reads;
-  // Destroyed on every way out, so the marks recorded so far are written.
-  std::unique_ptr<QrThreadDatabase> marks;
-  for (auto group = list.begin(); group != list.end(); ++group) {
-    if (marks == nullptr) marks = std::make_unique<QrThreadDatabase>((*group)->name, &reads);
-    std::unique_ptr<QrThreadDatabase> next_marks;
-    const auto next = std::next(group);
-    // A file is read ahead only when it is not the one this newsgroup is about to rewrite.
-    if (next != list.end() && QrThreadDatabase::FileNameFor((*next)->name) != marks->fileName)
-      next_marks = std::make_unique<QrThreadDatabase>((*next)->name, &reads);
-    if (!WriteGroup(file, **group, *marks)) return false;
-    marks = std::move(next_marks);
+  // The databases of the next newsgroups are read afresh, beside, while earlier ones are
+  // written; each is destroyed on every way out, so the marks recorded so far are written.
+  QrThreadDatabaseLoader reads(0);
+  DatabasesAhead ahead(list, reads);
+  for (std::size_t group = 0; group < list.GetCount(); ++group) {
+    const std::unique_ptr<QrThreadDatabase> marks = ahead.Take(group);
+    if (!WriteGroup(file, *list.GetAt(group), *marks)) return false;
   }
   return true;
 }

@@ -188,7 +188,7 @@ void QrSummaryLineReader::FillFromBlock(Chunk& chunk) {
 // The next block of the file and its turn; false once the file has no more, or on a read
 // error, which the file keeps.
 bool QrSummaryLineReader::ReadBlock(Chunk& chunk) {
-  std::lock_guard<std::mutex> lock(file_mutex_);
+  std::lock_guard<os::Mutex> lock(file_mutex_);
   if (file_ended_) return false;
   if (!file_.ReadLines(chunk.block, kChunkText, kSummaryLinePiece)) file_ended_ = true;
   if (chunk.block.empty()) {

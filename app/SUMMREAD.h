@@ -15,6 +15,7 @@
 
 #include "app/THREAD.h"
 #include "platform/os/file.h"
+#include "platform/os/sync.h"
 #include "platform/os/workers.h"
 
 // A group header or an article line of the summary, in the reader's keeping. It is kept small:
@@ -109,7 +110,7 @@ class QrSummaryLineReader {
   bool at_end_ = false;           // every line was handed out
   std::uint64_t next_turn_taken_ = 0;
   // The file, while one worker reads it or several share it.
-  std::mutex file_mutex_;
+  os::Mutex file_mutex_;
   std::uint64_t next_turn_read_ = 0;
   bool file_ended_ = false;
   os::Workers workers_;  // none: the caller reads each chunk itself

@@ -16,14 +16,6 @@
 namespace {
 
 constexpr const char* kGlobalFileName = "Global.TDB";
-// Handing a file to the loader and waiting for it costs two thread switches: more than reading
-// a file smaller than this one here and now.
-constexpr std::uint64_t kSmallestFileReadBeside = 32 * 1024;
-
-bool IsWorthReadingBeside(os::TextFile& file) {
-  std::uint64_t size = 0;
-  return file.GetSize(size) && size >= kSmallestFileReadBeside;
-}
 
 }  // namespace
 
@@ -94,21 +86,10 @@ void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   if (index.IsUnreadable(fileName)) return;  // reported when it first failed
   if (!index.MayExist(fileName)) return;     // absent, as opening it would find
-  QrDirectoryGuard guard(threadDirectory);
   auto file = std::make_unique<os::TextFile>();
-  if (guard.state != QrDirectoryGuard::InPlace) {
-    index.DirectoryLost(MSG_CANNOT_OPEN_THREAD_DB, fileName);
-    return;
-  }
-  WaitForRewrite();
-  if (!file->Open(fileName, os::File::Mode::kRead)) {
-    if (QrIsAbsent(fileName)) return;
-    index.MarkUnreadable(fileName);
-    QrReportError(file->error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
-    return;
-  }
+  if (!OpenInThreadDirectory(*file)) return;
   // Once open, the file is read the same wherever the current directory is.
-  if (loader != nullptr && IsWorthReadingBeside(*file)) {
+  if (loader != nullptr && loader->Takes(*file)) {
     loader->Read(*this, std::move(file));
     loader_ = loader;
     return;
@@ -117,13 +98,39 @@ void QrThreadDatabase::ReadFile(QrThreadDatabaseLoader* loader) {
   FinishRead(read, file->error());
 }
 
+// Opened by its full path, as nearly every file is: making the thread directory current and
+// back again for each file cost two calls to the system apiece (under Wine, about half a
+// millisecond a file). Only a file that does not open that way is opened again as before, from
+// the thread directory made current, which tells a missing directory from a missing or an
+// unreadable file and reports each as ever.
+bool QrThreadDatabase::OpenInThreadDirectory(os::TextFile& file) {
+  const std::string path = FullPath();
+  WaitForRewrite(path);
+  if (!path.empty() && file.Open(path, os::File::Mode::kRead)) return true;
+  QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
+  QrDirectoryGuard guard(threadDirectory);
+  if (guard.state != QrDirectoryGuard::InPlace) {
+    index.DirectoryLost(MSG_CANNOT_OPEN_THREAD_DB, fileName);
+    return false;
+  }
+  if (file.Open(fileName, os::File::Mode::kRead)) return true;
+  if (QrIsAbsent(fileName)) return false;
+  index.MarkUnreadable(fileName);
+  QrReportError(file.error(), MSG_CANNOT_OPEN_THREAD_DB, fileName);
+  return false;
+}
+
+std::string QrThreadDatabase::FullPath() const {
+  std::string directory;
+  if (!os::GetFullPath(threadDirectory, directory)) return std::string();
+  return os::JoinPath(directory, fileName);
+}
+
 // A save rewrites a newsgroup's file beside it; a newsgroup the summary lists again reads the
 // file only once that rewrite is done, and so keeps the marks of the listing before.
-void QrThreadDatabase::WaitForRewrite() const {
+void QrThreadDatabase::WaitForRewrite(const std::string& path) const {
   QrRewriteBatch* batch = QrRewriteBatch::Current();
-  std::string directory;
-  if (batch != nullptr && os::GetCurrentDir(directory))
-    batch->WaitFor(os::JoinPath(directory, fileName));
+  if (batch != nullptr && !path.empty()) batch->WaitFor(path);
 }
 
 void QrThreadDatabase::FinishRead(bool read, os::ErrorCode error) {
@@ -210,12 +217,16 @@ void QrThreadDatabase::WriteFile() {
   }
   QrThreadDatabaseIndex& index = QrThreadDatabaseIndex::Instance();
   const os::Seconds now = os::Now();
-  QrDirectoryGuard guard(threadDirectory);
   // A newsgroup without a file is never looked for, so a thread directory that went away is
-  // often first found here.
-  if (guard.state != QrDirectoryGuard::InPlace) {
-    index.DirectoryLost(MSG_CANNOT_CREATE_THREAD_DB, fileName);
-    return;
+  // often first found here. Only a directory that is not there is made current to tell why:
+  // the file is written by its full path.
+  const std::string path = FullPath();
+  if (path.empty() || !os::DirExists(threadDirectory)) {
+    QrDirectoryGuard guard(threadDirectory);
+    if (guard.state != QrDirectoryGuard::InPlace || path.empty()) {
+      index.DirectoryLost(MSG_CANNOT_CREATE_THREAD_DB, fileName);
+      return;
+    }
   }
   // A file whose number Index.TDB on the disk does not hold would, after a crash, go to the
   // next newsgroup that number is handed to.
@@ -223,15 +234,13 @@ void QrThreadDatabase::WriteFile() {
     Trace(*this, "not written, not in the index file: ", fileName);
     return;
   }
-  std::string directory;
-  QrRewriteBatch* batch = QrRewriteBatch::Current();
-  if (batch != nullptr && os::GetCurrentDir(directory)) {
-    HandToBatch(*batch, os::JoinPath(directory, fileName), now);
+  if (QrRewriteBatch* batch = QrRewriteBatch::Current()) {
+    HandToBatch(*batch, path, now);
     return;
   }
   os::ErrorCode error = os::LastError();
   const bool written = QrWriteReplacing(
-      fileName, [&](os::TextFile& file) { return WriteRecords(file, now); }, error);
+      path, [&](os::TextFile& file) { return WriteRecords(file, now); }, error);
   FinishWrite(fileName, written, error);
 }
 

@@ -74,7 +74,11 @@ class QrThreadDatabase : public CObject, public virtual QrTrackedObject {
   // Adds a record, its subject copied into the database's own keeping.
   void Append(const QrThreadRecord& record, std::uint32_t folded_hash);
   void ReadFile(QrThreadDatabaseLoader* loader);
-  void WaitForRewrite() const;
+  bool OpenInThreadDirectory(os::TextFile& file);
+  // The full path of the file, the name a save's rewrite of it goes by; empty when the thread
+  // directory's path cannot be had.
+  std::string FullPath() const;
+  void WaitForRewrite(const std::string& path) const;
   void FinishRead(bool read, os::ErrorCode error);
   void WriteFile();
   void HandToBatch(QrRewriteBatch& batch, const std::string& path, os::Seconds now);

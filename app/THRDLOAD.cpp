@@ -13,7 +13,13 @@ struct QrThreadDatabaseLoader::Job {
   os::ErrorCode error = 0;
 };
 
-QrThreadDatabaseLoader::QrThreadDatabaseLoader() = default;
+QrThreadDatabaseLoader::QrThreadDatabaseLoader(std::uint64_t smallest_file)
+    : smallest_file_(smallest_file) {}
+
+bool QrThreadDatabaseLoader::Takes(os::TextFile& file) const {
+  std::uint64_t size = 0;
+  return smallest_file_ == 0 || (file.GetSize(size) && size >= smallest_file_);
+}
 
 QrThreadDatabaseLoader::~QrThreadDatabaseLoader() {
   // A reading cut short (by an exception) leaves databases that were never waited for; they

@@ -104,6 +104,38 @@ void ForgetItemData(const QrListBox& listbox) {
     listbox.Send(LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
 }
 
+// The lines of a pane to select as it is filled, gathered into runs: a line at a time would move
+// the caret to each line, which costs a scroll each time (seconds for a pane of 25,000
+// preselected threads under Wine), where a run is one message.
+class SelectedRuns {
+ public:
+  explicit SelectedRuns(const QrListBox& listbox) : listbox_(listbox) {}
+  void Add(LRESULT line) {
+    if (first_ < 0 || line != last_ + 1) SelectRun();
+    if (first_ < 0) first_ = line;
+    last_ = line;
+    last_selected_ = line;
+  }
+  // Selects the last run, and leaves the caret and the anchor on the last line selected, where
+  // selecting line by line leaves them.
+  void Finish() {
+    SelectRun();
+    if (last_selected_ < 0) return;
+    listbox_.Send(LB_SETANCHORINDEX, static_cast<WPARAM>(last_selected_), 0);
+    listbox_.Send(LB_SETCARETINDEX, static_cast<WPARAM>(last_selected_), FALSE);
+  }
+
+ private:
+  void SelectRun() {
+    if (first_ >= 0) listbox_.Send(LB_SELITEMRANGEEX, static_cast<WPARAM>(first_), last_);
+    first_ = -1;
+  }
+
+  const QrListBox& listbox_;
+  LRESULT first_ = -1, last_ = -1;
+  LRESULT last_selected_ = -1;
+};
+
 }  // namespace
 
 void QrThreadView::OnDestroy() {
@@ -128,6 +160,7 @@ void QrThreadView::FillList(HWND listbox_window, int row) {
   bool out_of_space = false;
   int added = 0;
   std::u16string line;
+  SelectedRuns selected(listbox);
   for (std::size_t i = 0; i < threads.GetSize(); ++i) {
     QrThread* thread = threads.GetAt(i);
     if (thread->status != row) continue;
@@ -145,10 +178,11 @@ void QrThreadView::FillList(HWND listbox_window, int row) {
       continue;
     }
     thread->notListed = false;
-    if (thread->selected) listbox.Send(LB_SETSEL, TRUE, index);
+    if (thread->selected) selected.Add(index);
     listbox.Send(LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(thread));
     ++added;
   }
+  selected.Finish();
   if (added > 0) {
     const LRESULT status = listbox.Send(LB_SETTOPINDEX, 0, 0);
     QR_ASSERT(status != (-1));

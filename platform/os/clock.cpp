@@ -12,15 +12,7 @@ namespace {
 static_assert(sizeof(std::time_t) >= 8, "dates after 2038 need a 64-bit time_t");
 #endif
 
-Seconds SystemClock() {
-#ifdef _WIN32
-  return static_cast<Seconds>(_time64(nullptr));
-#else
-  return static_cast<Seconds>(std::time(nullptr));
-#endif
-}
-
-ClockFunction current_clock = SystemClock;
+ClockFunction current_clock = SystemNow;
 
 // Whether a value fits the int fields of std::tm.
 bool FitsInt(std::int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
@@ -65,7 +57,7 @@ bool LocalMidnight(std::int64_t year, std::int64_t month, std::int64_t day, Seco
 
 ClockFunction SetClock(ClockFunction clock) {
   ClockFunction previous = current_clock;
-  current_clock = clock != nullptr ? clock : SystemClock;
+  current_clock = clock != nullptr ? clock : SystemNow;
   return previous;
 }
 

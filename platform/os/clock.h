@@ -10,6 +10,8 @@ using Seconds = std::int64_t;
 
 // Seconds since 1970-01-01 00:00 UTC.
 Seconds Now();
+// The same from the system's clock, which Now() reads unless a test replaced it.
+Seconds SystemNow();
 
 // The local calendar date of `time` (month and day from 1); false when the system cannot
 // represent it. Safe to call from any thread.

@@ -20,7 +20,7 @@ bool Workers::Start(std::size_t count) {
   try {
     // Room for everything first, so that a thread once started is always kept and joined.
     threads_.reserve(count);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<Mutex> lock(mutex_);
     stopping_ = false;
     while (lanes_.size() < count) lanes_.push_back(std::make_unique<Lane>());
   } catch (const std::bad_alloc&) {
@@ -44,7 +44,7 @@ bool Workers::Start(std::size_t count) {
 }
 
 bool Workers::Hand(Task task, std::size_t worker, Ticket* ticket) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<Mutex> lock(mutex_);
   if (threads_.empty()) return false;
   if (worker != kAnyWorker && worker >= threads_.size()) return false;
   std::vector<Queued>& queue = worker == kAnyWorker ? shared_ : lanes_[worker]->queue;
@@ -86,7 +86,7 @@ bool Workers::TakeNext(Lane& lane, Queued& next) {
 }
 
 void Workers::Work(Lane& lane) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<Mutex> lock(mutex_);
   for (;;) {
     Queued next;
     if (!TakeNext(lane, next)) {
@@ -120,7 +120,7 @@ void Workers::Ended(Ticket ticket) {
 }
 
 template <typename Ready>
-void Workers::AwaitOwner(std::unique_lock<std::mutex>& lock, Ticket ticket, std::size_t fewer_than,
+void Workers::AwaitOwner(std::unique_lock<Mutex>& lock, Ticket ticket, std::size_t fewer_than,
                          Ready ready) {
   awaited_ = Awaited{true, ticket, fewer_than};
   task_ended_.wait(lock, ready);
@@ -132,11 +132,11 @@ bool Workers::IsUnfinished(Ticket ticket) const {
 }
 
 bool Workers::IsDone(Ticket ticket) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<Mutex> lock(mutex_);
   return !IsUnfinished(ticket);
 }
 
-void Workers::ThrowFailure(std::unique_lock<std::mutex>& lock) {
+void Workers::ThrowFailure(std::unique_lock<Mutex>& lock) {
   if (!failure_) return;
   std::exception_ptr failure = std::move(failure_);
   failure_ = nullptr;
@@ -145,25 +145,25 @@ void Workers::ThrowFailure(std::unique_lock<std::mutex>& lock) {
 }
 
 void Workers::Wait(Ticket ticket) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<Mutex> lock(mutex_);
   AwaitOwner(lock, ticket, 0, [&] { return !IsUnfinished(ticket); });
   ThrowFailure(lock);
 }
 
 std::size_t Workers::Unfinished() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<Mutex> lock(mutex_);
   return unfinished_.size();
 }
 
 void Workers::WaitUntilFewerThan(std::size_t count) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<Mutex> lock(mutex_);
   AwaitOwner(lock, 0, count, [&] { return unfinished_.size() < count; });
   ThrowFailure(lock);
 }
 
 void Workers::Stop() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<Mutex> lock(mutex_);
     stopping_ = true;
     DropQueued(shared_);
     for (const std::unique_ptr<Lane>& lane : lanes_) {
@@ -173,7 +173,7 @@ void Workers::Stop() {
   }
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<Mutex> lock(mutex_);
   failure_ = nullptr;
 }
 

@@ -1,7 +1,6 @@
 // The program's worker threads: a few threads beside the caller that run the tasks it hands them.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -12,6 +11,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/os/sync.h"
 
 namespace os {
 
@@ -83,7 +84,7 @@ class Workers {
   // A worker's own tasks, and how it is woken.
   struct Lane {
     std::vector<Queued> queue;
-    std::condition_variable ready;
+    ConditionVariable ready;
     bool idle = false;
   };
 
@@ -93,14 +94,14 @@ class Workers {
   void Work(Lane& lane);
   void Ended(Ticket ticket);
   template <typename Ready>
-  void AwaitOwner(std::unique_lock<std::mutex>& lock, Ticket ticket, std::size_t fewer_than,
+  void AwaitOwner(std::unique_lock<Mutex>& lock, Ticket ticket, std::size_t fewer_than,
                   Ready ready);
   void DropQueued(std::vector<Queued>& queue);
   bool IsUnfinished(Ticket ticket) const;
-  void ThrowFailure(std::unique_lock<std::mutex>& lock);
+  void ThrowFailure(std::unique_lock<Mutex>& lock);
 
-  std::mutex mutex_;
-  std::condition_variable task_ended_;  // the owner waits on it
+  Mutex mutex_;
+  ConditionVariable task_ended_;  // the owner waits on it
   Awaited awaited_;
   std::vector<std::unique_ptr<Lane>> lanes_;  // one a worker
   std::vector<Queued> shared_;                // for any worker, oldest first

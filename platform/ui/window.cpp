@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include <unordered_map>
+
 #include "platform/ui/app.h"
 
 namespace win {
@@ -11,8 +13,15 @@ WIN_DEFINE_CLASS(Window, CObject)
 
 namespace {
 
-const char kBindingProperty[] = "Nimbrel.Window";
 const char kDefaultClass[] = "NimbrelWindow";
+
+// Which object each window is bound to, kept here: a window property would be a call to the
+// window server for every message dispatched (under Wine, its server). Windows and their
+// objects live on the thread that runs the windows, and only it looks here.
+std::unordered_map<HWND, Window*>& Bindings() {
+  static std::unordered_map<HWND, Window*> bindings;
+  return bindings;
+}
 
 // The object a window is created for travels in the creation parameters; an MDI child's in
 // the MDI creation structure they point to.
@@ -51,7 +60,8 @@ Window::~Window() {
 
 Window* Window::FromHandle(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
-  return static_cast<Window*>(::GetPropA(hwnd, kBindingProperty));
+  const auto binding = Bindings().find(hwnd);
+  return binding != Bindings().end() ? binding->second : nullptr;
 }
 
 bool Window::RegisterWindowClass(const char* class_name, UINT style, HICON icon,
@@ -86,12 +96,13 @@ bool Window::DestroyWindow() { return hwnd_ != nullptr && ::DestroyWindow(hwnd_)
 
 void Window::Attach(HWND hwnd) {
   hwnd_ = hwnd;
-  ::SetPropA(hwnd, kBindingProperty, this);
+  Bindings()[hwnd] = this;
 }
 
 void Window::Detach() {
   if (hwnd_ == nullptr) return;
-  ::RemovePropA(hwnd_, kBindingProperty);
+  const auto binding = Bindings().find(hwnd_);
+  if (binding != Bindings().end() && binding->second == this) Bindings().erase(binding);
   hwnd_ = nullptr;
 }
 

@@ -23,6 +23,14 @@ void* Allocate(std::size_t size) {
   return static_cast<char*>(block) + kHeader;
 }
 
+void* TryAllocate(std::size_t size) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void Free(void* pointer) {
   if (pointer == nullptr) return;
   void* block = static_cast<char*>(pointer) - kHeader;
@@ -38,11 +46,20 @@ void operator delete(void* pointer) noexcept { Free(pointer); }
 void operator delete[](void* pointer) noexcept { Free(pointer); }
 void operator delete(void* pointer, std::size_t) noexcept { Free(pointer); }
 void operator delete[](void* pointer, std::size_t) noexcept { Free(pointer); }
+// The program's log takes its entries with the no-throw forms; every block that the plain
+// deletes above give back must have come from here, or its size header is not there.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TryAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return TryAllocate(size); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { Free(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Free(pointer); }
 
 namespace bench {
 
-std::size_t HeapInUse() { return in_use; }
-void ResetHeapPeak() { peak = in_use.load(); }
+std::size_t ResetHeapPeak() {
+  const std::size_t now_in_use = in_use.load();
+  peak = now_in_use;
+  return now_in_use;
+}
 std::size_t HeapPeak() { return peak; }
 
 }  // namespace bench

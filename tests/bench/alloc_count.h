@@ -5,9 +5,10 @@
 
 namespace bench {
 
-std::size_t HeapInUse();
-// Makes the peak the current amount, so the next peak measures what came after.
-void ResetHeapPeak();
+// Makes the peak the current amount, so the next peak measures what came after, and returns
+// that amount, against which the peak is measured: a worker still freeing memory may leave
+// less in use a moment later.
+std::size_t ResetHeapPeak();
 std::size_t HeapPeak();
 
 }  // namespace bench

@@ -1,8 +1,12 @@
 // Measures reading, threading and classifying a summary, and writing the reduced summary with
-// the marks of every thread, against a bare line-by-line read of the same file.
+// the marks of every thread, against a bare line-by-line read of the same file, and the save
+// against the floor of its input and output alone. Built for both targets; scripts/bench runs
+// it natively and under Wine.
 //
 // With `--profile open`, `--profile save` or `--profile databases` it runs only that step at a
-// million articles, a few times over, for a profiler to watch.
+// million articles, a few times over, for a profiler to watch. With `--save-cpu` it measures
+// only the save at a million articles against the bare read (for a temporary directory on a
+// RAM disk, where no sync waits).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,14 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/SUMMFILE.h"
 #include "app/THRDDB.h"
 #include "app/THRDSET.h"
 #include "framework/QRLOG.h"
 #include "platform/os/dirs.h"
 #include "tests/bench/alloc_count.h"
+#include "tests/bench/save_floor.h"
 #include "tests/bench/summary_gen.h"
 
 namespace {
@@ -73,51 +76,6 @@ void Save(const std::string& path, const QrGroupSummaryList& list) {
     std::fprintf(stderr, "writing %s failed\n", path.c_str());
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-    std::fclose(file);
-  }
-  return bytes;
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes) {
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
-}
-
-std::vector<std::string> DatabaseFileNames(std::size_t newsgroups) {
-  std::vector<std::string> names = {"Index.TDB"};
-  for (std::size_t group = 1; group <= newsgroups; ++group) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%08zu.TDB", group);
-    names.push_back(name);
-  }
-  return names;
-}
-
-// The thread directory as the generator left it; a save rewrites it, so every run puts it back
-// before it starts and all runs open the same databases.
-class DatabaseSnapshot {
- public:
-  DatabaseSnapshot(const std::string& dir, std::size_t newsgroups) : dir_(dir) {
-    for (const std::string& name : DatabaseFileNames(newsgroups))
-      files_.emplace_back(name, ReadWhole(os::JoinPath(dir, name)));
-  }
-  void Restore() const {
-    for (const auto& [name, bytes] : files_) WriteWhole(os::JoinPath(dir_, name), bytes);
-  }
-
- private:
-  std::string dir_;
-  std::vector<std::pair<std::string, std::string>> files_;
-};
-
 // What reading the newsgroups' databases alone takes, within the open.
 void ReadDatabases(std::size_t newsgroups) {
   QrThreadDatabaseIndex::Instance().Reset();
@@ -125,9 +83,15 @@ void ReadDatabases(std::size_t newsgroups) {
     QrThreadDatabase database("comp.bench.group" + std::to_string(group));
 }
 
+// Where the generated files are, and what a save leaves for its floor to write again.
+struct Workspace {
+  std::string dir;
+  int database_year = bench::DatabaseYear();
+};
+
 struct Figures {
-  double bare = 0, text_read = 0, open = 0, save = 0, databases = 0;
-  double open_ratio = 0, save_ratio = 0;
+  double bare = 0, text_read = 0, open = 0, save = 0, databases = 0, floor = 0;
+  double open_ratio = 0, save_ratio = 0, save_floor_ratio = 0;
   std::size_t articles = 0, file_bytes = 0, peak_bytes = 0;
 };
 
@@ -145,8 +109,7 @@ Run MeasureRun(const std::string& summary, const std::string& reduced,
   run.databases = Seconds([&] { ReadDatabases(generated.newsgroups); });
   QrLog::Instance().DiscardEntries();
   QrGroupSummaryList list;
-  const std::size_t before = bench::HeapInUse();
-  bench::ResetHeapPeak();
+  const std::size_t before = bench::ResetHeapPeak();
   run.open = Seconds([&] { Open(summary, list); });
   run.save = Seconds([&] { Save(reduced, list); });
   run.peak_bytes = bench::HeapPeak() - before;
@@ -156,16 +119,21 @@ Run MeasureRun(const std::string& summary, const std::string& reduced,
   return run;
 }
 
-Figures Measure(const std::string& dir, std::size_t articles) {
-  const std::string summary = os::JoinPath(dir, "summary");
-  const std::string reduced = os::JoinPath(dir, "reduced");
-  const bench::GeneratedSummary generated = bench::GenerateSummary(summary, dir, articles);
-  const DatabaseSnapshot snapshot(dir, generated.newsgroups);
+// Each run's save is followed by its floor: the same files written again, with nothing to
+// decide. The first save's files are the ones every floor writes.
+Figures Measure(const Workspace& work, std::size_t articles, bool with_floor) {
+  const std::string summary = os::JoinPath(work.dir, "summary");
+  const std::string reduced = os::JoinPath(work.dir, "reduced");
+  const bench::GeneratedSummary generated =
+      bench::GenerateSummary(summary, work.dir, articles, work.database_year);
+  const bench::DatabaseSnapshot snapshot(work.dir, generated.newsgroups);
   Figures figures;
   figures.articles = generated.articles;
   figures.file_bytes = generated.file_bytes;
   std::size_t lines = 0;
-  std::vector<double> bare, text_read, open, save, databases, open_ratio, save_ratio;
+  std::vector<double> bare, text_read, open, save, databases, floor, open_ratio, save_ratio,
+      save_floor_ratio;
+  bench::SaveFloorFiles saved;
   for (int i = 0; i < kRuns; ++i) {
     snapshot.Restore();
     const Run run = MeasureRun(summary, reduced, generated, lines);
@@ -177,6 +145,10 @@ Figures Measure(const std::string& dir, std::size_t articles) {
     open_ratio.push_back(run.open / run.bare);
     save_ratio.push_back(run.save / run.bare);
     figures.peak_bytes = std::max(figures.peak_bytes, run.peak_bytes);
+    if (!with_floor) continue;
+    if (i == 0) saved = bench::ReadSavedFiles(reduced, false, snapshot.NewsgroupFilePaths());
+    floor.push_back(bench::BestSaveFloor(saved));
+    save_floor_ratio.push_back(run.save / floor.back());
   }
   snapshot.Restore();
   figures.bare = Median(bare);
@@ -186,6 +158,10 @@ Figures Measure(const std::string& dir, std::size_t articles) {
   figures.databases = Median(databases);
   figures.open_ratio = Median(open_ratio);
   figures.save_ratio = Median(save_ratio);
+  if (with_floor) {
+    figures.floor = Median(floor);
+    figures.save_floor_ratio = Median(save_floor_ratio);
+  }
   std::fprintf(
       stderr,
       "%zu articles, %zu threads, %zu in the largest newsgroup, %zu bytes, %zu lines read\n",
@@ -196,16 +172,18 @@ Figures Measure(const std::string& dir, std::size_t articles) {
 
 void RemoveGenerated(const std::string& dir) {
   for (const char* name : {"summary", "reduced"}) os::RemoveFile(os::JoinPath(dir, name));
-  for (const std::string& name : DatabaseFileNames(200)) os::RemoveFile(os::JoinPath(dir, name));
+  for (const std::string& name : bench::DatabaseFileNames(200))
+    os::RemoveFile(os::JoinPath(dir, name));
   os::RemoveDir(dir);
 }
 
 // Only the open, or the open once and then only the save, at a million articles.
-void Profile(const std::string& dir, const std::string& step) {
-  const std::string summary = os::JoinPath(dir, "summary");
-  const std::string reduced = os::JoinPath(dir, "reduced");
-  const bench::GeneratedSummary generated = bench::GenerateSummary(summary, dir, 1000000);
-  const DatabaseSnapshot snapshot(dir, generated.newsgroups);
+void Profile(const Workspace& work, const std::string& step) {
+  const std::string summary = os::JoinPath(work.dir, "summary");
+  const std::string reduced = os::JoinPath(work.dir, "reduced");
+  const bench::GeneratedSummary generated =
+      bench::GenerateSummary(summary, work.dir, 1000000, work.database_year);
+  const bench::DatabaseSnapshot snapshot(work.dir, generated.newsgroups);
   QrGroupSummaryList list;
   // Enough runs that writing the generated files is a small part of the profile.
   constexpr int kProfileRuns = 20;
@@ -233,37 +211,24 @@ void PrintFigures(const char* label, const Figures& f) {
   std::printf("text_file_read_ms_%s=%.2f\n", label, f.text_read * 1e3);
   std::printf("open_ms_%s=%.2f\n", label, f.open * 1e3);
   std::printf("save_ms_%s=%.2f\n", label, f.save * 1e3);
+  std::printf("save_floor_ms_%s=%.2f\n", label, f.floor * 1e3);
   std::printf("database_read_ms_%s=%.2f\n", label, f.databases * 1e3);
   std::printf("open_ratio_%s=%.2f\n", label, f.open_ratio);
   std::printf("save_ratio_%s=%.2f\n", label, f.save_ratio);
+  std::printf("save_floor_ratio_%s=%.2f\n", label, f.save_floor_ratio);
   std::printf("open_ns_per_article_%s=%.1f\n", label, NanosecondsPerArticle(f));
   std::printf("peak_memory_ratio_%s=%.2f\n", label,
               static_cast<double>(f.peak_bytes) / static_cast<double>(f.file_bytes));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string temp;
-  os::GetTempDir(temp);
-  const std::string dir = os::JoinPath(temp, "nimbrel-bench-" + std::to_string(::getpid()));
-  os::CreateDir(dir);
-  threadDirectory = dir;
-  threadExpiration = 7;
-
-  if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
-    Profile(dir, argv[2]);
-    RemoveGenerated(dir);
-    return 0;
-  }
-
+void MeasureEverySize(const Workspace& work) {
   const struct {
     const char* label;
     std::size_t articles;
   } sizes[] = {{"1e4", 10000}, {"1e5", 100000}, {"1e6", 1000000}};
   Figures smallest, largest;
   for (const auto& size : sizes) {
-    const Figures f = Measure(dir, size.articles);
+    const Figures f = Measure(work, size.articles, true);
     PrintFigures(size.label, f);
     if (size.articles == 10000) smallest = f;
     if (size.articles == 1000000) largest = f;
@@ -274,6 +239,47 @@ int main(int argc, char** argv) {
   std::printf("peak_memory_bytes_1e6=%zu\n", largest.peak_bytes);
   std::printf("peak_memory_ratio=%.2f\n",
               static_cast<double>(largest.peak_bytes) / static_cast<double>(largest.file_bytes));
-  RemoveGenerated(dir);
+}
+
+// The save's own work: with its files where a sync costs nothing, against the bare read there.
+void MeasureSaveWork(const Workspace& work) {
+  const Figures f = Measure(work, 1000000, false);
+  std::printf("save_cpu_ms_1e6=%.2f\n", f.save * 1e3);
+  std::printf("save_cpu_bare_read_ms_1e6=%.2f\n", f.bare * 1e3);
+  std::printf("save_cpu_ratio_1e6=%.2f\n", f.save_ratio);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Workspace work;
+  std::string step;
+  bool save_cpu = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--profile" && i + 1 < argc) {
+      step = argv[++i];
+    } else if (arg == "--save-cpu") {
+      save_cpu = true;
+    } else {
+      std::fprintf(stderr, "usage: summary_bench [--profile open|save|databases] [--save-cpu]\n");
+      return 2;
+    }
+  }
+  std::string temp;
+  os::GetTempDir(temp);
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  work.dir = os::JoinPath(temp, "nimbrel-bench-" + std::to_string(stamp));
+  os::CreateDir(work.dir);
+  threadDirectory = work.dir;
+  threadExpiration = 7;
+
+  if (!step.empty())
+    Profile(work, step);
+  else if (save_cpu)
+    MeasureSaveWork(work);
+  else
+    MeasureEverySize(work);
+  RemoveGenerated(work.dir);
   return 0;
 }

@@ -2,10 +2,12 @@
 #include "tests/bench/summary_gen.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "platform/os/dirs.h"
+#include "platform/os/env.h"
 
 namespace bench {
 namespace {
@@ -29,16 +31,36 @@ std::string MakeSubject(std::mt19937& random, std::size_t serial) {
   return subject;
 }
 
+constexpr int kFarAhead = 2099;
+
 // The file of newsgroup `number`, remembering every second subject.
 void WriteDatabase(const std::string& thread_dir, std::size_t number,
-                   const std::vector<std::string>& subjects) {
+                   const std::vector<std::string>& subjects, int year = kFarAhead) {
   char name[32];
   std::snprintf(name, sizeof name, "%08zu.TDB", number);
   std::FILE* file = std::fopen(os::JoinPath(thread_dir, name).c_str(), "wb");
   std::fputs("Date\tMarked\tSubject\r\n", file);
   for (std::size_t i = 0; i < subjects.size(); i += 2)
-    std::fprintf(file, "2099-01-01\t%c\t%s\r\n", i % 4 == 0 ? 'R' : 'S', subjects[i].c_str());
+    std::fprintf(file, "%04d-01-01\t%c\t%s\r\n", year, i % 4 == 0 ? 'R' : 'S', subjects[i].c_str());
   std::fclose(file);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
 }
 
 GeneratedSummary Finish(std::FILE* summary, std::FILE* index, GeneratedSummary result) {
@@ -51,7 +73,7 @@ GeneratedSummary Finish(std::FILE* summary, std::FILE* index, GeneratedSummary r
 }  // namespace
 
 GeneratedSummary GenerateSummary(const std::string& summary_path, const std::string& thread_dir,
-                                 std::size_t articles) {
+                                 std::size_t articles, int database_year) {
   std::mt19937 random(20261218);
   GeneratedSummary result;
   result.newsgroups = std::min(kNewsgroups, articles / 50);
@@ -87,9 +109,42 @@ GeneratedSummary GenerateSummary(const std::string& summary_path, const std::str
       ++result.articles;
     }
     std::fputs("\r\n", summary);
-    WriteDatabase(thread_dir, group + 1, subjects);
+    WriteDatabase(thread_dir, group + 1, subjects, database_year);
   }
   return Finish(summary, index, result);
+}
+
+int DatabaseYear() {
+  std::string year;
+  if (!os::GetEnv("NIMBREL_BENCH_DATABASE_YEAR", year) || std::atoi(year.c_str()) <= 0)
+    return kFarAhead;
+  return std::atoi(year.c_str());
+}
+
+std::vector<std::string> DatabaseFileNames(std::size_t newsgroups) {
+  std::vector<std::string> names = {"Index.TDB"};
+  for (std::size_t group = 1; group <= newsgroups; ++group) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08zu.TDB", group);
+    names.push_back(name);
+  }
+  return names;
+}
+
+DatabaseSnapshot::DatabaseSnapshot(const std::string& dir, std::size_t newsgroups) : dir_(dir) {
+  for (const std::string& name : DatabaseFileNames(newsgroups))
+    files_.emplace_back(name, ReadWhole(os::JoinPath(dir, name)));
+}
+
+void DatabaseSnapshot::Restore() const {
+  for (const auto& [name, bytes] : files_) WriteWhole(os::JoinPath(dir_, name), bytes);
+}
+
+std::vector<std::string> DatabaseSnapshot::NewsgroupFilePaths() const {
+  std::vector<std::string> paths;
+  for (std::size_t i = 1; i < files_.size(); ++i)
+    paths.push_back(os::JoinPath(dir_, files_[i].first));
+  return paths;
 }
 
 std::string ManyNewsgroupsName(std::size_t group) {

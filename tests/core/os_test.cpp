@@ -1,13 +1,17 @@
-// The OS facade: text files, file errors, environment and clock.
+// The OS facade: text files, file errors, environment, locks and waits, and the clock.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/os/dirs.h"
 #include "platform/os/env.h"
 #include "platform/os/file.h"
 #include "platform/os/settings.h"
+#include "platform/os/sync.h"
 #include "tests/support/isolated_settings.h"
 #include "tests/support/scratch_dir.h"
 
@@ -245,6 +249,62 @@ TEST(Clock, CanBeSetAndRestored) {
   EXPECT_EQ(os::Now(), 42);
   os::SetClock(previous);
   EXPECT_GT(os::Now(), 1700000000);
+}
+
+// Numbers handed one at a time to three takers through one slot: each hand-over waits for the
+// slot in turn, and the end reaches every taker at once.
+TEST(Sync, HandsOverBetweenThreadsAndWakesEveryWaiter) {
+  os::Mutex mutex;
+  os::ConditionVariable changed;
+  int slot = 0;  // 0: empty
+  bool ended = false;
+  long long taken_sum = 0;
+  std::vector<std::thread> takers;
+  for (int i = 0; i < 3; ++i)
+    takers.emplace_back([&] {
+      std::unique_lock<os::Mutex> lock(mutex);
+      for (;;) {
+        changed.wait(lock, [&] { return slot != 0 || ended; });
+        if (slot == 0) return;
+        taken_sum += slot;
+        slot = 0;
+        changed.notify_all();
+      }
+    });
+  for (int number = 1; number <= 2000; ++number) {
+    std::unique_lock<os::Mutex> lock(mutex);
+    changed.wait(lock, [&] { return slot == 0; });
+    slot = number;
+    changed.notify_all();
+  }
+  {
+    std::unique_lock<os::Mutex> lock(mutex);
+    changed.wait(lock, [&] { return slot == 0; });
+    ended = true;
+  }
+  changed.notify_all();
+  for (std::thread& taker : takers) taker.join();
+  EXPECT_EQ(taken_sum, 2000LL * 2001 / 2);
+}
+
+TEST(Sync, TryLockFailsOnlyWhileAnotherThreadHoldsTheLock) {
+  os::Mutex mutex;
+  ASSERT_TRUE(mutex.try_lock());
+  bool taken_elsewhere = true;
+  std::thread([&] { taken_elsewhere = mutex.try_lock(); }).join();
+  EXPECT_FALSE(taken_elsewhere);
+  mutex.unlock();
+  std::thread([&] {
+    taken_elsewhere = mutex.try_lock();
+    if (taken_elsewhere) mutex.unlock();
+  }).join();
+  EXPECT_TRUE(taken_elsewhere);
+}
+
+// The system's clock is read without the run time; it must say what the run time says.
+TEST(Clock, SystemClockAgreesWithTheRunTime) {
+  const auto run_time = static_cast<os::Seconds>(std::time(nullptr));
+  EXPECT_NEAR(static_cast<double>(os::SystemNow()), static_cast<double>(run_time), 2.0);
 }
 
 }  // namespace

@@ -263,11 +263,16 @@ TEST_F(SummaryFileTest, EachNewsgroupIsClassifiedByItsOwnDatabaseReadBesideTheTh
 
 // A newsgroup listed more than once has one file: each listing's save reads what the one
 // before it wrote, so the marks of every listing are kept. Listed one after another, and
-// taking turns with another newsgroup, whose file the save reads ahead meanwhile; the files
-// are large, so that they are read beside the writing.
+// taking turns with other newsgroups, whose files the save reads ahead meanwhile: within the
+// few it opens ahead and beyond them; the files are large, as most are read beside.
 TEST_F(SummaryFileTest, ANewsgroupListedOftenKeepsTheMarksOfEveryListing) {
-  MarkManyThreads({"a", "b", "c"});
-  const std::vector<std::vector<std::string>> turns = {{"a"}, {"b", "c"}};
+  const std::vector<std::vector<std::string>> turns = {
+      {"a"},
+      {"b", "c"},
+      {"d", "e", "f", "g", "h"},
+      {"i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s"},
+  };
+  for (const std::vector<std::string>& names : turns) MarkManyThreads(names);
   for (const std::vector<std::string>& names : turns) {
     std::string bytes = "\n";
     for (int i = 0; i < 24; ++i)
@@ -405,8 +410,8 @@ TEST_F(SummaryFileTest, ALargeSummaryThreadedByWorkersIsThreadedAsOnTheCallersTh
                          "Newsgroup\tIndex\r\nbig\t1\r\nsmall3\t2\r\nsmall7\t3\r\n");
     std::string records;
     for (int i = 0; i < 9000; i += 3)
-      records += "2026-01-01\t" + std::string(i % 2 ? "R" : "S") + "\tthread " +
-                 std::to_string(i) + "\r\n";
+      records += "2026-01-01\t" + std::string(i % 2 ? "R" : "S") + "\tthread " + std::to_string(i) +
+                 "\r\n";
     test::WriteFileBytes(os::JoinPath(threadDirectory, "00000001.TDB"), LargeDatabaseFile(records));
     test::WriteFileBytes(os::JoinPath(threadDirectory, "00000002.TDB"),
                          "Date\tMarked\tSubject\r\n2026-01-01\tR\tTHREAD 1\r\n");

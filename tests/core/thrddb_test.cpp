@@ -296,6 +296,50 @@ TEST_F(ThreadDatabaseTest, ADatabaseThatWasOnlyReadIsNotWritten) {
   EXPECT_EQ(Contents("00000001.TDB"), old);
 }
 
+// The files are reached by their full paths: the current directory is neither used nor moved,
+// however the thread directory is spelt, and a save's batch writes where the read found them.
+TEST_F(ThreadDatabaseTest, FilesAreReadAndWrittenWhereverTheCurrentDirectoryIs) {
+  const std::string parent = os::DirectoryOf(dir_.path());
+  const std::string name = dir_.path().substr(parent.size() + 1);
+  test::ScratchDir elsewhere;
+  const struct {
+    const char* spelling;
+    std::string thread_directory;
+    std::string current_directory;
+  } cases[] = {
+      {"full", dir_.path(), elsewhere.path()},
+      {"with a separator at the end", dir_.path() + os::kPathSeparator, elsewhere.path()},
+      {"relative to the current directory", name, parent},
+  };
+  std::string started_in;
+  ASSERT_TRUE(os::GetCurrentDir(started_in));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spelling);
+    QrThreadDatabaseIndex::Instance().Reset();
+    Write("Index.TDB", "Newsgroup\tIndex\r\ng\t1\r\nh\t2\r\n");
+    Write("00000001.TDB", "Date\tMarked\tSubject\r\n2026-01-05\tR\told\r\n");
+    ASSERT_TRUE(os::SetCurrentDir(c.current_directory));
+    threadDirectory = c.thread_directory;
+    {
+      QrRewriteBatch batch;
+      QrThreadDatabase g("g");
+      EXPECT_EQ(g.Lookup("old"), 1);
+      g.SetMark("old", false);
+      QrThreadDatabase h("h");
+      h.SetMark("new", true);
+    }
+    std::string now_in;
+    EXPECT_TRUE(os::GetCurrentDir(now_in));
+    EXPECT_TRUE(os::SetCurrentDir(started_in));
+    EXPECT_EQ(now_in, c.current_directory);
+    EXPECT_EQ(Contents("00000001.TDB"), "Date\tMarked\tSubject\r\n2026-01-10\tS\told\r\n");
+    EXPECT_EQ(Contents("00000002.TDB"), "Date\tMarked\tSubject\r\n2026-01-10\tR\tnew\r\n");
+    EXPECT_FALSE(os::FileExists(elsewhere.File("00000001.TDB")));
+    EXPECT_FALSE(os::FileExists(elsewhere.File("00000002.TDB")));
+  }
+  threadDirectory = dir_.path();
+}
+
 // The thread directory is listed once per load: a newsgroup is looked for on disk only when
 // the listing holds its file or this run wrote it.
 TEST_F(ThreadDatabaseTest, FilesAreLookedForByTheListingOfTheLoadAndWhatTheRunWrote) {

@@ -133,6 +133,13 @@ TEST_F(ThreadWindow, RealPacketFirstDaySavesTheSelectionAndTheSecondDaySortsByIt
     EXPECT_EQ(skipped.count(item.thread->subject), 1u) << item.text;
     EXPECT_FALSE(item.selected);
   }
+  // Preselected lines are selected in runs, and the caret and the anchor are left where
+  // selecting them one by one would leave them: on the last one.
+  HWND read_pane = PaneList(*thread_doc, 1);
+  const auto last_read = static_cast<LRESULT>(again.size()) - 1;
+  EXPECT_EQ(::SendMessageA(read_pane, LB_GETCARETINDEX, 0, 0), last_read);
+  EXPECT_EQ(::SendMessageA(read_pane, LB_GETANCHORINDEX, 0, 0), last_read);
+  EXPECT_EQ(::SendMessageA(read_pane, LB_GETTOPINDEX, 0, 0), 0);
 
   // Select threads acts on the pane that has the focus only; so does Deselect threads.
   FocusOn(PaneList(*thread_doc, 0));
