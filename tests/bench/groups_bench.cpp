@@ -12,15 +12,13 @@
 #include "framework/QRLOG.h"
 #include "platform/os/dirs.h"
 #include "tests/bench/summary_gen.h"
+#include "tests/bench/timing.h"
 
 namespace {
 
-constexpr std::size_t kNewsgroups = 20000;
+using bench::MillisecondsSince;
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+constexpr std::size_t kNewsgroups = 20000;
 
 void RemoveGenerated(const std::string& dir) {
   for (const char* name : {"many.txt", "Index.TDB"}) os::RemoveFile(os::JoinPath(dir, name));

@@ -18,22 +18,15 @@
 #include "framework/QRLOG.h"
 #include "platform/os/dirs.h"
 #include "tests/bench/summary_gen.h"
+#include "tests/bench/timing.h"
 
 namespace {
 
+using bench::Median;
+using bench::Seconds;
+
 constexpr int kRuns = 5;
 constexpr std::size_t kArticles = 1000000;
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void Open(const std::string& path, QrGroupSummaryList& list) {
   QrThreadDatabaseIndex::Instance().Reset();

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "tests/bench/save_floor.h"
+#include "tests/bench/timing.h"
 
 namespace {
 
-constexpr int kRounds = 5;
+using bench::Median;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+constexpr int kRounds = 5;
 
 }  // namespace
 

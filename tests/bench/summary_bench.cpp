@@ -24,21 +24,14 @@
 #include "tests/bench/alloc_count.h"
 #include "tests/bench/save_floor.h"
 #include "tests/bench/summary_gen.h"
+#include "tests/bench/timing.h"
 
 namespace {
 
+using bench::Median;
+using bench::Seconds;
+
 constexpr int kRuns = 5;
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The baseline: the C library reading the same file line by line into a fixed buffer.
 std::size_t BareRead(const std::string& path) {

@@ -13,16 +13,14 @@
 #include "tests/bench/summary_gen.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/nimbrel_support.h"
+#include "tests/bench/timing.h"
 
 namespace test {
 namespace {
 
-constexpr std::size_t kNewsgroups = 20000;
+using bench::MillisecondsSince;
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+constexpr std::size_t kNewsgroups = 20000;
 
 TEST(ManyNewsgroupsBench, OpensSavesAndClosesTwentyThousandNewsgroups) {
   BoxRecorder boxes;

@@ -19,8 +19,12 @@
 #include "platform/os/dirs.h"
 #include "platform/os/settings.h"
 #include "tests/bench/summary_gen.h"
+#include "tests/bench/timing.h"
 
 namespace {
+
+using bench::Median;
+using bench::MillisecondsSince;
 
 constexpr int kRounds = 7;
 constexpr std::size_t kArticles = 1000000;
@@ -30,15 +34,6 @@ constexpr double kLongestMs = 120000;
 constexpr DWORD kLookAgainMs = 2;
 
 using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 

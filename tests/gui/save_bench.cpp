@@ -22,22 +22,16 @@
 #include "tests/bench/summary_gen.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/nimbrel_support.h"
+#include "tests/bench/timing.h"
 
 namespace test {
 namespace {
 
+using bench::Median;
+using bench::MillisecondsSince;
+
 constexpr std::size_t kArticles = 1000000;
 constexpr int kRuns = 5;
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 LRESULT PaneCount(QrThreadDoc& thread_doc, int pane) {
   HWND list = ::GetDlgItem(thread_doc.views()[pane]->AsWindow()->hwnd(), kIdThreadList);

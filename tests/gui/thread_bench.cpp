@@ -20,9 +20,13 @@
 #include "platform/os/settings.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/nimbrel_support.h"
+#include "tests/bench/timing.h"
 
 namespace test {
 namespace {
+
+using bench::Median;
+using bench::MillisecondsSince;
 
 constexpr int kThreads = 50000;
 
@@ -40,16 +44,6 @@ std::string LargeSummary(const ScratchDir& work) {
   const std::string path = work.File("large.txt");
   WriteFileBytes(path, text);
   return path;
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 constexpr int kPanes = 3;
