@@ -105,7 +105,6 @@ class QrRuleFile {
   // The positions of the lines that hold rules, in the file's order.
   std::vector<std::size_t> RuleLines() const;
   std::vector<const QrRuleLine*> BadLines() const;
-  bool HasRules() const { return !RuleLines().empty(); }
 
   // Puts `rule` in place of the rule of line `at`, to be written anew.
   void SetRule(std::size_t at, const QrRule& rule);

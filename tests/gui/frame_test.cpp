@@ -253,12 +253,7 @@ TEST_F(Program, EachTemplatesFramesShowTheTemplatesOwnIcon) {
   EXPECT_NE(list_icon, thread_icon);
   EXPECT_EQ(reinterpret_cast<HICON>(::GetClassLongPtrA(summary_frame, GCLP_HICON)), list_icon);
   // A double-click on the first newsgroup opens its thread window.
-  HWND list =
-      ::GetDlgItem(program.ActiveDocument()->views().front()->AsWindow()->hwnd(), kIdGroupList);
-  ::SendMessageA(list, LB_SETCURSEL, 0, 0);
-  ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(list));
-  PumpUntilIdle();
+  OpenNewsgroup(*program.ActiveDocument(), 0);
   HWND thread_frame = program.frame().GetActiveChild()->hwnd();
   ASSERT_NE(thread_frame, summary_frame) << "no thread window opened";
   EXPECT_EQ(reinterpret_cast<HICON>(::GetClassLongPtrA(thread_frame, GCLP_HICON)), thread_icon);

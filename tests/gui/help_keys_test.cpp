@@ -64,7 +64,7 @@ TEST_F(HelpKeys, F1OpensOnePageInEachWindow) {
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(PagesOfF1On(GroupList(*document)), Pages{"newsgroup-list.html"});
-  QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+  QrThreadDoc* thread_doc = OpenNewsgroup(*document, 0);
   ASSERT_NE(thread_doc, nullptr);
   EXPECT_EQ(PagesOfF1On(PaneList(*thread_doc, 0)), Pages{"thread-window.html"});
 

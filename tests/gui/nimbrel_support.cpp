@@ -2,6 +2,8 @@
 #include "tests/gui/nimbrel_support.h"
 
 #include "app/SUMMVW.h"
+#include "app/THRDDOC.h"
+#include "app/THRDVW.h"
 #include "platform/os/dirs.h"
 #include "platform/os/process.h"
 #include "platform/os/settings.h"
@@ -142,6 +144,19 @@ std::vector<std::string> RunningProgram::ListLines() const {
 void Command(HWND frame, UINT id) {
   ::SendMessageA(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   PumpUntilIdle();
+}
+
+QrThreadDoc* OpenNewsgroup(QrSummaryGroupDoc& document, int line) {
+  HWND list = ::GetDlgItem(document.views().front()->AsWindow()->hwnd(), kIdGroupList);
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+  ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+  PumpUntilIdle();
+  return document.threadDocuments.empty() ? nullptr : document.threadDocuments.back();
+}
+
+HWND PaneList(QrThreadDoc& thread_doc, int row) {
+  return ::GetDlgItem(thread_doc.views()[row]->AsWindow()->hwnd(), kIdThreadList);
 }
 
 }  // namespace test

@@ -102,4 +102,10 @@ class RunningProgram {
 // Sends a menu command to the main window as a menu choice would.
 void Command(HWND frame, UINT id);
 
+// Selects line `line` of the summary window's newsgroup list and double-clicks it, as a user
+// opens a newsgroup; the newest thread document, or null while there is none.
+QrThreadDoc* OpenNewsgroup(QrSummaryGroupDoc& document, int line);
+// The list of pane `row` (0 new, 1 previously read, 2 skipped) of a thread window.
+HWND PaneList(QrThreadDoc& thread_doc, int row);
+
 }  // namespace test

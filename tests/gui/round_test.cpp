@@ -148,7 +148,7 @@ TEST_F(Round, NextNewsgroupThroughTheRealPacketSavesWhatTheMouseSaves) {
     QrSummaryGroupDoc* document = program.ActiveDocument();
     ASSERT_NE(document, nullptr);
     for (std::size_t line = 0; line < document->groupSummaries->GetCount(); ++line) {
-      QrThreadDoc* thread_doc = DoubleClick(*document, static_cast<int>(line));
+      QrThreadDoc* thread_doc = OpenNewsgroup(*document, static_cast<int>(line));
       ASSERT_NE(thread_doc, nullptr);
       ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, static_cast<LPARAM>(line % 3));
       ::SendMessageA(FrameOf(*thread_doc), WM_CLOSE, 0, 0);
@@ -178,7 +178,7 @@ TEST_F(Round, SelectMatchingInTheTopPaneAndInAllPanesSavesExactlyTheMatchingThre
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
   const std::string group_name = document->groupSummaries->GetAt(line)->name;
-  QrThreadDoc* thread_doc = DoubleClick(*document, line);
+  QrThreadDoc* thread_doc = OpenNewsgroup(*document, line);
   ASSERT_NE(thread_doc, nullptr);
   for (int row = 0; row < 3; ++row) {
     ASSERT_FALSE(PaneItems(*thread_doc, row).empty()) << "row " << row;
@@ -334,8 +334,8 @@ TEST_F(Round, EnterOpensTheSelectedNewsgroupSpaceTogglesAndTheArrowsMoveInAPane)
   HMENU edit = ::GetSubMenu(::GetMenu(program.frame().hwnd()), 1);
   std::vector<UINT> items;
   for (int i = 0; i < ::GetMenuItemCount(edit); ++i) items.push_back(::GetMenuItemID(edit, i));
-  EXPECT_EQ(items, (std::vector<UINT>{kIdSelectThreads, kIdDeselectThreads, 0, kIdSelectMatching,
-                                      0, kIdNextNewsgroup}));
+  EXPECT_EQ(items, (std::vector<UINT>{kIdSelectThreads, kIdDeselectThreads, 0, kIdSelectMatching, 0,
+                                      kIdNextNewsgroup}));
   program.frame().SetMessageText(kIdNextNewsgroup);
   EXPECT_EQ(program.frame().statusBar.text(),
             "Close this newsgroup and open the next one not yet viewed");

@@ -161,7 +161,7 @@ TEST_F(Rules, ShapeTheNewThreadsOfTheRealPacketAndTheSaveDatesAndDropsThem) {
     for (const QrGroupSummary* group : *document->groupSummaries) EXPECT_FALSE(group->viewed);
 
     // The panes show it: the selected new threads at the top, the skipped ones at the bottom.
-    QrThreadDoc* thread_doc = DoubleClick(*document, line);
+    QrThreadDoc* thread_doc = OpenNewsgroup(*document, line);
     ASSERT_NE(thread_doc, nullptr);
     QrGroupSummary& space = *document->groupSummaries->GetAt(line);
     for (int row = 0; row < 3; ++row) {
@@ -357,7 +357,7 @@ TEST_F(Rules, RememberMakesARuleOfTheMatchingTextForTheNextSummary) {
     RunningProgram program(SmallSummary());
     QrSummaryGroupDoc* document = program.ActiveDocument();
     ASSERT_NE(document, nullptr);
-    QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+    QrThreadDoc* thread_doc = OpenNewsgroup(*document, 0);
     ASSERT_NE(thread_doc, nullptr);
     FocusOn(PaneList(*thread_doc, 0));
     WhenWindowShows("Select Matching Threads", [&](HWND dialog) {
@@ -417,7 +417,7 @@ TEST_F(Rules, ARuleInAnyScriptIsKeptInUtf8AndMatchesTheDecodedSubject) {
     RunningProgram program(summary);
     QrSummaryGroupDoc* document = program.ActiveDocument();
     ASSERT_NE(document, nullptr);
-    QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+    QrThreadDoc* thread_doc = OpenNewsgroup(*document, 0);
     ASSERT_NE(thread_doc, nullptr);
     FocusOn(PaneList(*thread_doc, 0));
     WhenWindowShows("Select Matching Threads", [&](HWND dialog) {

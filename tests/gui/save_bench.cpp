@@ -34,8 +34,7 @@ constexpr std::size_t kArticles = 1000000;
 constexpr int kRuns = 5;
 
 LRESULT PaneCount(QrThreadDoc& thread_doc, int pane) {
-  HWND list = ::GetDlgItem(thread_doc.views()[pane]->AsWindow()->hwnd(), kIdThreadList);
-  return ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+  return ::SendMessageA(PaneList(thread_doc, pane), LB_GETCOUNT, 0, 0);
 }
 
 TEST(SaveBench, SavesAMillionArticlesWithEveryNewsgroupViewed) {
@@ -55,12 +54,8 @@ TEST(SaveBench, SavesAMillionArticlesWithEveryNewsgroupViewed) {
 
   // The largest newsgroup comes first; its database remembers every second thread, of which
   // every second one was read.
-  HWND list = ::GetDlgItem(document->views().front()->AsWindow()->hwnd(), kIdGroupList);
-  ::SendMessageA(list, LB_SETCURSEL, 0, 0);
   auto start = std::chrono::steady_clock::now();
-  ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(list));
-  PumpUntilIdle();
+  OpenNewsgroup(*document, 0);
   const double thread_window_ms = MillisecondsSince(start);
   ASSERT_EQ(document->threadDocuments.size(), 1u);
   QrThreadDoc& thread_doc = *document->threadDocuments.front();

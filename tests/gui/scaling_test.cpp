@@ -147,7 +147,7 @@ class Scaling : public ThreadWindow {
     figures.counts["list lines"] = VisibleLines(list);
     figures.whole_lines = WholeLines(list);
     // The first newsgroup's thread window: all its threads are new, in the top pane.
-    QrThreadDoc* thread_doc = DoubleClick(*program.ActiveDocument(), 0);
+    QrThreadDoc* thread_doc = OpenNewsgroup(*program.ActiveDocument(), 0);
     EXPECT_NE(thread_doc, nullptr);
     if (thread_doc != nullptr) {
       HWND pane = PaneList(*thread_doc, 0);

@@ -58,7 +58,7 @@ TEST_F(ThreadWindow, ShowsSubjectsDecodedMatchesWhatItShowsAndSavesTheirBytes) {
   RunningProgram program(path);
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
-  QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+  QrThreadDoc* thread_doc = OpenNewsgroup(*document, 0);
   ASSERT_NE(thread_doc, nullptr);
 
   // The lines in subject order, which the bytes decide.

@@ -49,10 +49,6 @@ std::string LargeSummary(const ScratchDir& work) {
 constexpr int kPanes = 3;
 using PaneLines = std::array<std::vector<std::string>, kPanes>;
 
-HWND PaneList(QrThreadDoc& thread_doc, int pane) {
-  return ::GetDlgItem(thread_doc.views()[pane]->AsWindow()->hwnd(), kIdThreadList);
-}
-
 PaneLines LinesOf(QrThreadDoc& thread_doc) {
   PaneLines lines;
   for (int pane = 0; pane < kPanes; ++pane) {
@@ -116,13 +112,9 @@ TEST(ThreadWindowBench, OpensANewsgroupOfFiftyThousandThreads) {
   RunningProgram program(LargeSummary(work));
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr) << (boxes.boxes().empty() ? "" : boxes.boxes()[0].text);
-  HWND list = ::GetDlgItem(document->views().front()->AsWindow()->hwnd(), kIdGroupList);
-  ::SendMessageA(list, LB_SETCURSEL, 0, 0);
 
   auto start = std::chrono::steady_clock::now();
-  ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(list));
-  PumpUntilIdle();
+  OpenNewsgroup(*document, 0);
   const double open_ms = MillisecondsSince(start);
   ASSERT_EQ(document->threadDocuments.size(), 1u);
   QrThreadDoc* thread_doc = document->threadDocuments.front();
@@ -173,11 +165,7 @@ TEST(ThreadWindowBench, SelectsTheMatchingThreadsOfFiftyThousand) {
   RunningProgram program(LargeSummary(work));
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
-  HWND list = ::GetDlgItem(document->views().front()->AsWindow()->hwnd(), kIdGroupList);
-  ::SendMessageA(list, LB_SETCURSEL, 0, 0);
-  ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(list));
-  PumpUntilIdle();
+  OpenNewsgroup(*document, 0);
   ASSERT_EQ(document->threadDocuments.size(), 1u);
   auto* pane = dynamic_cast<QrThreadView*>(document->threadDocuments.front()->views()[0]);
   ASSERT_NE(pane, nullptr);

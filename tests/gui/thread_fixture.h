@@ -46,10 +46,6 @@ inline std::vector<PaneItem> PaneItems(QrThreadDoc& thread_doc, int row) {
   return items;
 }
 
-inline HWND PaneList(QrThreadDoc& thread_doc, int row) {
-  return ::GetDlgItem(thread_doc.views()[row]->AsWindow()->hwnd(), kIdThreadList);
-}
-
 inline HWND FrameOf(QrThreadDoc& thread_doc) {
   return thread_doc.views()[0]->GetParentFrame()->hwnd();
 }
@@ -93,15 +89,6 @@ class ThreadWindow : public Program {
       if (document.groupSummaries->GetAt(i)->name == name) return static_cast<int>(i);
     return -1;
   }
-  // Selects a line of the newsgroup list and double-clicks it; the newest thread document.
-  static QrThreadDoc* DoubleClick(QrSummaryGroupDoc& document, int line) {
-    HWND list = GroupList(document);
-    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
-    ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
-                   reinterpret_cast<LPARAM>(list));
-    PumpUntilIdle();
-    return document.threadDocuments.empty() ? nullptr : document.threadDocuments.back();
-  }
   // A first day on `packet`: every third thread of the newsgroup on `line` saved as read, the
   // rest as skipped, so that a second day has threads in all three panes.
   void SaveEveryThirdThread(const std::string& packet, int line) {
@@ -109,7 +96,7 @@ class ThreadWindow : public Program {
       RunningProgram program(packet);
       QrSummaryGroupDoc* document = program.ActiveDocument();
       ASSERT_NE(document, nullptr);
-      QrThreadDoc* thread_doc = DoubleClick(*document, line);
+      QrThreadDoc* thread_doc = OpenNewsgroup(*document, line);
       ASSERT_NE(thread_doc, nullptr);
       HWND top = PaneList(*thread_doc, 0);
       const LRESULT count = ::SendMessageA(top, LB_GETCOUNT, 0, 0);
@@ -136,7 +123,7 @@ class ThreadWindow : public Program {
     if (document == nullptr) return nullptr;
     using win::Scaled;
     ::MoveWindow(program.frame().hwnd(), Scaled(20), Scaled(20), Scaled(900), Scaled(700), TRUE);
-    QrThreadDoc* thread_doc = DoubleClick(*document, line);
+    QrThreadDoc* thread_doc = OpenNewsgroup(*document, line);
     if (thread_doc == nullptr) return nullptr;
     ::MoveWindow(FrameOf(*thread_doc), Scaled(40), Scaled(30), Scaled(640), Scaled(520), TRUE);
     thread_doc->UpdateAllViews(nullptr);

@@ -33,7 +33,7 @@ TEST_F(ThreadWindow, RealPacketFirstDaySavesTheSelectionAndTheSecondDaySortsByIt
     const int line = 2;
     QrGroupSummary* group = document->groupSummaries->GetAt(line);
     group_name = group->name;
-    QrThreadDoc* thread_doc = DoubleClick(*document, line);
+    QrThreadDoc* thread_doc = OpenNewsgroup(*document, line);
     ASSERT_NE(thread_doc, nullptr);
     ASSERT_EQ(thread_doc->views().size(), 3u);
     EXPECT_EQ(thread_doc->title(), group_name);
@@ -112,7 +112,7 @@ TEST_F(ThreadWindow, RealPacketFirstDaySavesTheSelectionAndTheSecondDaySortsByIt
   ASSERT_NE(document, nullptr);
   const int line = IndexOf(*document, group_name);
   ASSERT_GE(line, 0);
-  QrThreadDoc* thread_doc = DoubleClick(*document, line);
+  QrThreadDoc* thread_doc = OpenNewsgroup(*document, line);
   ASSERT_NE(thread_doc, nullptr);
   const std::vector<PaneItem> fresh = PaneItems(*thread_doc, 0);
   const std::vector<PaneItem> again = PaneItems(*thread_doc, 1);
@@ -162,7 +162,7 @@ TEST_F(ThreadWindow, ClosingAnUntouchedWindowStillMarksItsThreadsAtTheSave) {
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
   QrGroupSummary* group = document->groupSummaries->GetAt(0);
-  QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+  QrThreadDoc* thread_doc = OpenNewsgroup(*document, 0);
   ASSERT_NE(thread_doc, nullptr);
   ASSERT_EQ(PaneItems(*thread_doc, 0).size(), 2u);
   ::SendMessageA(FrameOf(*thread_doc), WM_CLOSE, 0, 0);
@@ -216,7 +216,7 @@ TEST_F(ThreadWindow, ClosingWithAChangedPickAsksAndYesSavesIt) {
     RunningProgram program(SmallSummary());
     QrSummaryGroupDoc* document = program.ActiveDocument();
     ASSERT_NE(document, nullptr);
-    QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+    QrThreadDoc* thread_doc = OpenNewsgroup(*document, 0);
     ASSERT_NE(thread_doc, nullptr);
     ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, 0);
     EXPECT_FALSE(document->IsModified()) << "nothing collected yet";
@@ -237,7 +237,7 @@ TEST_F(ThreadWindow, ClosingAfterASaveWithNothingChangedAsksNothing) {
   RunningProgram program(SmallSummary());
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
-  QrThreadDoc* thread_doc = DoubleClick(*document, 0);
+  QrThreadDoc* thread_doc = OpenNewsgroup(*document, 0);
   ASSERT_NE(thread_doc, nullptr);
   ::SendMessageA(PaneList(*thread_doc, 0), LB_SETSEL, TRUE, 1);
   Command(program.frame().hwnd(), win::kIdFileSave);
@@ -257,18 +257,14 @@ TEST_F(ThreadWindow, ADoubleClickOnAnOpenNewsgroupActivatesItsWindowAndAfterClos
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
   HWND summary_frame = document->views().front()->GetParentFrame()->hwnd();
-  QrThreadDoc* first = DoubleClick(*document, 0);
+  QrThreadDoc* first = OpenNewsgroup(*document, 0);
   ASSERT_NE(first, nullptr);
   HWND first_frame = FrameOf(*first);
   EXPECT_EQ(program.frame().GetActiveChild()->hwnd(), first_frame);
   EXPECT_EQ(TextOf(program.frame().hwnd()), "Nimbrel - comp.misc");
 
   // No line selected: nothing opens, and the broken rule is reported.
-  ::SendMessageA(GroupList(*document), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  ::SendMessageA(::GetParent(GroupList(*document)), WM_COMMAND,
-                 MAKEWPARAM(kIdGroupList, LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(GroupList(*document)));
-  PumpUntilIdle();
+  OpenNewsgroup(*document, -1);
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.find("selected_item != (-1)"), std::string::npos)
       << boxes.boxes()[0].text;
@@ -276,7 +272,7 @@ TEST_F(ThreadWindow, ADoubleClickOnAnOpenNewsgroupActivatesItsWindowAndAfterClos
 
   ::SendMessageA(program.frame().mdi_client(), WM_MDIACTIVATE,
                  reinterpret_cast<WPARAM>(summary_frame), 0);
-  EXPECT_EQ(DoubleClick(*document, 0), first);
+  EXPECT_EQ(OpenNewsgroup(*document, 0), first);
   EXPECT_EQ(document->threadDocuments.size(), 1u);
   EXPECT_EQ(program.frame().GetActiveChild()->hwnd(), first_frame) << "brought to the front";
 
@@ -290,7 +286,7 @@ TEST_F(ThreadWindow, ADoubleClickOnAnOpenNewsgroupActivatesItsWindowAndAfterClos
   ::SendMessageA(first_frame, WM_CLOSE, 0, 0);
   PumpUntilIdle();
   EXPECT_FALSE(::IsWindow(first_frame));
-  QrThreadDoc* second = DoubleClick(*document, 0);
+  QrThreadDoc* second = OpenNewsgroup(*document, 0);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(FrameOf(*second), first_frame);
   EXPECT_EQ(document->threadDocuments.size(), 1u);
@@ -305,8 +301,8 @@ TEST_F(ThreadWindow, TwoNewsgroupsOfOneNameGetTwoWindows) {
   RunningProgram program(path);
   QrSummaryGroupDoc* document = program.ActiveDocument();
   ASSERT_NE(document, nullptr);
-  QrThreadDoc* first = DoubleClick(*document, 0);
-  QrThreadDoc* second = DoubleClick(*document, 1);
+  QrThreadDoc* first = OpenNewsgroup(*document, 0);
+  QrThreadDoc* second = OpenNewsgroup(*document, 1);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, first);
   EXPECT_EQ(document->threadDocuments.size(), 2u);
@@ -331,7 +327,7 @@ class CloseDuringASave : public ThreadWindow {
     program_ = std::make_unique<RunningProgram>(SmallSummary());
     document_ = program_->ActiveDocument();
     ASSERT_NE(document_, nullptr);
-    thread_doc_ = DoubleClick(*document_, 0);
+    thread_doc_ = OpenNewsgroup(*document_, 0);
     ASSERT_NE(thread_doc_, nullptr);
     const std::vector<std::string> files = DatabaseFiles("comp.misc");
     ASSERT_EQ(files.size(), 1u);
